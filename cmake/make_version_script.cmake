@@ -1,0 +1,28 @@
+# Writes the version script of tessera.so: the exported stubs of the call
+# list and the names of src/exports.list; everything else stays local.
+# Inputs: CALLS, EXPORTS, OUTPUT.
+file(STRINGS ${CALLS} call_lines REGEX "^CALL\\(")
+set(names "")
+foreach(line IN LISTS call_lines)
+    if(line MATCHES "^CALL\\([0-9]+, *([A-Za-z0-9_]+), *EXPORTED\\)")
+        list(APPEND names ${CMAKE_MATCH_1})
+    endif()
+endforeach()
+file(STRINGS ${EXPORTS} export_lines)
+foreach(line IN LISTS export_lines)
+    string(STRIP "${line}" line)
+    if(line AND NOT line MATCHES "^#")
+        list(APPEND names ${line})
+    endif()
+endforeach()
+list(REMOVE_DUPLICATES names)
+set(text "{\n  global:\n")
+foreach(name IN LISTS names)
+    string(APPEND text "    ${name};\n")
+endforeach()
+string(APPEND text "  local:\n    *;\n};\n")
+file(WRITE ${OUTPUT}.new "${text}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUTPUT}.new ${OUTPUT})
+# The plain list, one name a line, for the test that checks the exports.
+string(REPLACE ";" "\n" plain "${names}")
+file(WRITE ${OUTPUT}.names "${plain}\n")

@@ -1,0 +1,119 @@
+// The dispatch table of the gate, the trace hook every call passes through,
+// and the test seam.
+#include "../../src/kernel/gate.h"
+#include "seam.h"
+#include "support.h"
+#include <status.h>
+
+extern "C" {
+
+// Calls a hosted system has no use for answer "Function not implemented"
+// in EDX:EAX, so both 32- and 64-bit callers see a negative code.
+int64_t kcall_unimplemented() { return ERR_POSIX_NOSYS; }
+
+#define CALL(number, name, visibility) \
+    int64_t kcall_##name() __attribute__((weak, alias("kcall_unimplemented")));
+#include "../../src/kernel/calls.def"
+#undef CALL
+
+int32_t kcall_seam(int32_t operation, uint32_t a, uint32_t b, uint32_t c);
+
+const void *call_table[CALL_COUNT];
+uint32_t forced_result_low;
+uint32_t forced_result_high;
+
+}  // extern "C"
+
+namespace {
+
+struct ForcedFailure {
+    int32_t code;
+    int32_t remaining;  // 0: until reset
+    bool active;
+};
+
+ForcedFailure forced[CALL_COUNT];
+uint32_t call_counts[CALL_COUNT];
+uint32_t total_calls;
+SeamTraceEntry trace[SEAM_TRACE_DEPTH];
+uint32_t trace_next;
+
+// Where a transfer call keeps its status word, as an argument index.
+int status_word_argument(uint32_t number) {
+    switch (number) {
+    case 2: case 3: return 3;        // _kread_, _kwrite_
+    case 137: case 138: return 5;    // _kread_pos_, _kwrite_pos_ (64-bit position)
+    default: return -1;
+    }
+}
+
+void record(uint32_t number, const uint32_t *frame) {
+    __atomic_add_fetch(&call_counts[number], 1, __ATOMIC_RELAXED);
+    __atomic_add_fetch(&total_calls, 1, __ATOMIC_RELAXED);
+    uint32_t slot = __atomic_fetch_add(&trace_next, 1, __ATOMIC_RELAXED) % SEAM_TRACE_DEPTH;
+    trace[slot].number = number;
+    for (int i = 0; i < SEAM_TRACE_ARGUMENTS; i++) trace[slot].arguments[i] = frame[1 + i];
+}
+
+bool take_forced_failure(uint32_t number, const uint32_t *frame) {
+    ForcedFailure &failure = forced[number];
+    if (!failure.active) return false;
+    if (failure.remaining > 0 && --failure.remaining == 0) failure.active = false;
+    int status_index = status_word_argument(number);
+    if (status_index >= 0) {
+        auto *status = (int32_t *)frame[1 + status_index];
+        if (status) *status = failure.code;
+        forced_result_low = 0;
+        forced_result_high = 0;
+    } else {
+        forced_result_low = (uint32_t)failure.code;
+        forced_result_high = failure.code < 0 ? 0xFFFFFFFFu : 0;
+    }
+    return true;
+}
+
+int32_t copy_trace(SeamTraceEntry *entries, uint32_t capacity) {
+    uint32_t end = trace_next;
+    uint32_t available = end < (uint32_t)SEAM_TRACE_DEPTH ? end : (uint32_t)SEAM_TRACE_DEPTH;
+    uint32_t count = available < capacity ? available : capacity;
+    for (uint32_t i = 0; i < count; i++) entries[i] = trace[(end - count + i) % SEAM_TRACE_DEPTH];
+    return (int32_t)count;
+}
+
+}  // namespace
+
+extern "C" int gate_trace(uint32_t number, const uint32_t *frame) {
+    if (number == SEAM_CALL) return 0;
+    record(number, frame);
+    return take_forced_failure(number, frame) ? 1 : 0;
+}
+
+extern "C" int32_t kcall_seam(int32_t operation, uint32_t a, uint32_t b, uint32_t c) {
+    switch (operation) {
+    case SEAM_FAIL:
+        if (a >= CALL_COUNT) return ERR_BAD_VALUE;
+        forced[a] = {(int32_t)b, (int32_t)c, true};
+        return 0;
+    case SEAM_RESET:
+        for (auto &failure : forced) failure.active = false;
+        for (auto &count : call_counts) count = 0;
+        total_calls = 0;
+        trace_next = 0;
+        return 0;
+    case SEAM_TRACE:
+        return copy_trace((SeamTraceEntry *)a, b);
+    case SEAM_COUNT:
+        if (a == 0xFFFFFFFFu) return (int32_t)total_calls;
+        return a < CALL_COUNT ? (int32_t)call_counts[a] : (int32_t)ERR_BAD_VALUE;
+    default:
+        return ERR_BAD_VALUE;
+    }
+}
+
+void fill_call_table() {
+    for (auto &entry : call_table) entry = (const void *)kcall_unimplemented;
+#define CALL(number, name, visibility) call_table[number] = (const void *)kcall_##name;
+#include "../../src/kernel/calls.def"
+#undef CALL
+    call_table[SEAM_CALL] = (const void *)kcall_seam;
+}

@@ -1,0 +1,99 @@
+/* Entry points of the kernel: the start of the team, the gate through which
+ * every system call arrives, the switch to a program, and the helpers that
+ * must be exact machine code. */
+#include "../../src/kernel/gate.h"
+
+	.text
+
+/* The host starts the kernel (the program's interpreter) with the initial
+ * process stack: argc, argv, envp, auxv. */
+	.globl _start
+	.type _start, @function
+_start:
+	xorl %ebp, %ebp
+	movl %esp, %eax
+	andl $-16, %esp
+	subl $12, %esp
+	pushl %eax
+	call kernel_main
+	hlt
+
+/* gate_entry: EAX holds the call number; the stack is exactly as the stub's
+ * caller left it (return address, then the arguments). The trace hook sees
+ * the frame first and may answer the call itself (a failure forced by a
+ * test); otherwise the handler is entered by a jump, so it runs as if the
+ * caller had called it directly and returns straight to the caller. */
+	.globl gate_entry
+	.type gate_entry, @function
+gate_entry:
+	cmpl $CALL_COUNT, %eax
+	jae 2f
+	movl %esp, %ecx
+	pushl %eax
+	pushl %ecx
+	pushl %eax
+	call gate_trace
+	addl $8, %esp
+	testl %eax, %eax
+	jnz 1f
+	popl %eax
+	jmp *call_table(, %eax, 4)
+1:	popl %ecx
+	movl forced_result_low, %eax
+	movl forced_result_high, %edx
+	ret
+2:	movl $0x80007009, %eax
+	movl $-1, %edx
+	ret
+
+/* enter_program(entry, stack): switch to the program's stack and jump. */
+	.globl enter_program
+	.type enter_program, @function
+enter_program:
+	movl 4(%esp), %eax
+	movl 8(%esp), %esp
+	xorl %ebp, %ebp
+	xorl %ebx, %ebx
+	xorl %ecx, %ecx
+	xorl %edx, %edx
+	xorl %esi, %esi
+	xorl %edi, %edi
+	jmp *%eax
+
+/* linux_call6(nr, a, b, c, d, e, f): a host call with six arguments. */
+	.globl linux_call6
+	.type linux_call6, @function
+linux_call6:
+	pushl %ebp
+	pushl %ebx
+	pushl %esi
+	pushl %edi
+	movl 20(%esp), %eax
+	movl 24(%esp), %ebx
+	movl 28(%esp), %ecx
+	movl 32(%esp), %edx
+	movl 36(%esp), %esi
+	movl 40(%esp), %edi
+	movl 44(%esp), %ebp
+	int $0x80
+	popl %edi
+	popl %esi
+	popl %ebx
+	popl %ebp
+	ret
+
+/* Return path of the kernel's signal handlers. */
+	.globl signal_restorer
+	.type signal_restorer, @function
+signal_restorer:
+	movl $173, %eax
+	int $0x80
+	hlt
+
+/* The gate word: the one fixed address every stub jumps through. */
+	.section .gate, "aw"
+	.globl gate_word
+gate_word:
+	.long gate_entry
+
+	.section .note.GNU-stack, "", @progbits

@@ -1,0 +1,114 @@
+// The start of a team: the host runs the kernel as the program's interpreter.
+// The kernel fills the gate, loads what the program needs, builds the main
+// thread's stack inside the team's range and enters the program.
+#include "../../src/kernel/gate.h"
+#include "addrspace.h"
+#include "areas.h"
+#include "elf.h"
+#include "images.h"
+#include "linux.h"
+#include "support.h"
+#include "threads.h"
+
+void fill_call_table();
+namespace kernel { void install_fault_handlers(); }
+
+extern "C" [[noreturn]] void enter_program(uint32_t entry, uint32_t stack);
+extern "C" uint32_t gate_word;
+
+namespace {
+
+// Bytes at the top of the main stack kept for the thread data block, whose
+// header ends 104 bytes below the top and which is 1024 bytes long.
+constexpr uint32_t thread_data_room = 104 + 1024;
+constexpr uint32_t at_execfn = 31;
+
+struct StartInfo {
+    int argc;
+    char **argv;
+    char **envp;
+    const elf::ProgramHeader *program_headers = nullptr;
+    uint32_t program_header_count = 0;
+    uint32_t entry = 0;
+    const char *program_path = nullptr;
+};
+
+StartInfo read_start(uint32_t *stack) {
+    StartInfo start{};
+    start.argc = (int)stack[0];
+    start.argv = (char **)(stack + 1);
+    start.envp = start.argv + start.argc + 1;
+    char **end = start.envp;
+    while (*end) end++;
+    for (auto *aux = (uint32_t *)(end + 1); aux[0] != elf::at_null; aux += 2) {
+        switch (aux[0]) {
+        case elf::at_phdr: start.program_headers = (const elf::ProgramHeader *)aux[1]; break;
+        case elf::at_phnum: start.program_header_count = aux[1]; break;
+        case elf::at_entry: start.entry = aux[1]; break;
+        case at_execfn: start.program_path = (const char *)aux[1]; break;
+        }
+    }
+    if (!start.program_path) start.program_path = start.argc ? start.argv[0] : "program";
+    return start;
+}
+
+// Copies the argument and environment vectors onto the new stack below the
+// thread data block and returns the stack pointer for the program's _start:
+// argc, argv..., 0, envp..., 0.
+uint32_t build_main_stack(const StartInfo &start, uint32_t top) {
+    int environment_count = 0;
+    while (start.envp[environment_count]) environment_count++;
+    uint32_t cursor = top - thread_data_room;
+    auto copy_out = [&](const char *text) {
+        size_t length = strlen(text) + 1;
+        cursor -= length;
+        memcpy((void *)cursor, text, length);
+        return (char *)cursor;
+    };
+    char *arguments[start.argc + 1];
+    char *environment[environment_count + 1];
+    for (int i = 0; i < start.argc; i++) arguments[i] = copy_out(start.argv[i]);
+    for (int i = 0; i < environment_count; i++) environment[i] = copy_out(start.envp[i]);
+    arguments[start.argc] = nullptr;
+    environment[environment_count] = nullptr;
+
+    uint32_t words = 1 + (start.argc + 1) + (environment_count + 1);
+    cursor = (cursor - words * 4) & ~15u;
+    auto *out = (uint32_t *)cursor;
+    *out++ = (uint32_t)start.argc;
+    for (int i = 0; i <= start.argc; i++) *out++ = (uint32_t)arguments[i];
+    for (int i = 0; i <= environment_count; i++) *out++ = (uint32_t)environment[i];
+    return cursor;
+}
+
+uint32_t make_main_stack() {
+    uint32_t low = kernel::reserve_range(kernel::stack_floor, kernel::main_stack_size, false);
+    if (!low) kernel::fatal("no room for the main thread's stack");
+    void *mapped = host::mmap((void *)low, kernel::main_stack_size, host::prot_read | host::prot_write,
+                               host::map_private | host::map_anonymous | host::map_fixed | host::map_noreserve, -1, 0);
+    if (host::failed((long)mapped)) kernel::fatal("cannot map the main thread's stack");
+    kernel::register_area("main thread stack", low, kernel::main_stack_size, kernel::area_read | kernel::area_write);
+    return low;
+}
+
+void open_gate() {
+    fill_call_table();
+    if ((uint32_t)&gate_word != GATE_ADDRESS) kernel::fatal("the gate is not at its address");
+}
+
+}  // namespace
+
+extern "C" [[noreturn]] void kernel_main(uint32_t *initial_stack) {
+    StartInfo start = read_start(initial_stack);
+    kernel::remember_environment(start.envp);
+    open_gate();
+    kernel::install_fault_handlers();
+    if (!start.program_headers || !start.entry)
+        kernel::fatal("started without a program; the kernel is the interpreter of programs built for tessera");
+    if (!kernel::load_program(start.program_headers, start.program_header_count, start.program_path))
+        host::exit_group(127);
+    uint32_t low = make_main_stack();
+    uint32_t top = low + kernel::main_stack_size;
+    kernel::register_main_thread(low, top);
+    enter_program(start.entry, build_main_stack(start, top));
+}

@@ -1,0 +1,174 @@
+// Signals of the gate: the system's numbers, masks and actions over the
+// host's signals. The kernel keeps the system's action records; the host runs
+// one handler of the kernel's, which calls the program's handler with the
+// system's number. Faults of a read_pmc on a host that forbids the
+// instruction are answered here with a zero count instead.
+#include "errors.h"
+#include "linux.h"
+#include "support.h"
+#include "threads.h"
+#include "../../src/kernel/records.h"
+#include <signal.h>
+#include <status.h>
+
+extern "C" void signal_restorer();
+
+namespace {
+
+constexpr int signal_count = 32;  // system signals 1..32
+
+// Host signal for each system signal (index = system number).
+constexpr int host_numbers[signal_count + 1] = {
+    0,  1,  2,  3,  4, 17,  6, 13,  8,  9, 19, 11, 18, 20, 14, 15, 21,
+    22, 10, 12, 28, 34, 23, 24, 25, 26, 27, 29, 30, 31,  5,  7, 16,
+};
+
+constexpr uint32_t handler_default = 0, handler_ignore = 1;
+
+kernel_sigaction actions[signal_count + 1];
+kernel::Mutex actions_lock;
+
+int system_number(int host) {
+    for (int n = 1; n <= signal_count; n++)
+        if (host_numbers[n] == host) return n;
+    return 0;
+}
+
+uint64_t host_mask(uint32_t mask) {
+    uint64_t host = 0;
+    for (int n = 1; n <= signal_count; n++)
+        if (mask & (1u << (n - 1))) host |= 1ull << (host_numbers[n] - 1);
+    return host;
+}
+
+uint32_t system_mask(uint64_t host) {
+    uint32_t mask = 0;
+    for (int n = 1; n <= signal_count; n++)
+        if (host & (1ull << (host_numbers[n] - 1))) mask |= 1u << (n - 1);
+    return mask;
+}
+
+bool is_fault(int n) { return n == SIGSEGV || n == SIGILL; }
+
+// rdpmc is 0F 33: skip it and report a count of 0.
+bool skip_forbidden_counter_read(host::UContext *context) {
+    auto *instruction = (const unsigned char *)context->eip;
+    if (instruction[0] != 0x0F || instruction[1] != 0x33) return false;
+    context->eax = 0;
+    context->edx = 0;
+    context->eip += 2;
+    return true;
+}
+
+void install_host_action(int n);
+
+void on_host_signal(int host, void *, void *raw_context) {
+    auto *context = (host::UContext *)raw_context;
+    int n = system_number(host);
+    if (is_fault(n) && skip_forbidden_counter_read(context)) return;
+    kernel_sigaction action = actions[n];
+    if (action.handler == handler_default || action.handler == handler_ignore) {
+        // Only the fault signals get here with no handler of their own: let
+        // the host's default end the team when the instruction runs again.
+        host::SigAction host_default{};
+        host::call(host::nr_rt_sigaction, host, (long)&host_default, 0, 8);
+        return;
+    }
+    if (action.flags & SA_RESETHAND) {
+        actions[n].handler = handler_default;
+        install_host_action(n);
+    }
+    auto handler = (void (*)(int, void *, void *))action.handler;
+    handler(n, (void *)action.userdata, nullptr);
+}
+
+void install_host_action(int n) {
+    const kernel_sigaction &action = actions[n];
+    host::SigAction host{};
+    if (action.handler == handler_ignore && !is_fault(n)) {
+        host.handler = (void *)1;
+    } else if (action.handler == handler_default && !is_fault(n)) {
+        host.handler = nullptr;
+    } else {
+        host.handler = (void *)on_host_signal;
+        host.flags = host::sa_siginfo | host::sa_restorer;
+        if (action.flags & SA_NODEFER) host.flags |= host::sa_nodefer;
+        if (action.flags & SA_RESTART) host.flags |= host::sa_restart;
+        if (action.flags & SA_ONSTACK) host.flags |= host::sa_onstack;
+        if (action.flags & SA_NOCLDSTOP) host.flags |= host::sa_nocldstop;
+        host.restorer = signal_restorer;
+        host.mask = host_mask(action.mask);
+    }
+    host::call(host::nr_rt_sigaction, host_numbers[n], (long)&host, 0, 8);
+}
+
+bool valid(int n) { return n >= 1 && n <= signal_count; }
+
+}  // namespace
+
+namespace kernel {
+void install_fault_handlers() {
+    install_host_action(SIGSEGV);
+    install_host_action(SIGILL);
+}
+}  // namespace kernel
+
+extern "C" {
+
+int32_t kcall_sigaction(int32_t n, const kernel_sigaction *action, kernel_sigaction *old_action) {
+    if (!valid(n)) return ERR_BAD_VALUE;
+    if (action && (n == SIGKILL || n == SIGSTOP)) return ERR_BAD_VALUE;
+    kernel::MutexHolder holder(actions_lock);
+    if (old_action) *old_action = actions[n];
+    if (action) {
+        actions[n] = *action;
+        install_host_action(n);
+    }
+    return 0;
+}
+
+int32_t kcall_sigprocmask(int32_t how, const uint32_t *set, uint32_t *old_set) {
+    long host_how;
+    switch (how) {
+    case SIG_BLOCK: host_how = host::sig_block; break;
+    case SIG_UNBLOCK: host_how = host::sig_unblock; break;
+    case SIG_SETMASK: host_how = host::sig_setmask; break;
+    default: return ERR_BAD_VALUE;
+    }
+    uint64_t host_set = set ? host_mask(*set) : 0, host_old = 0;
+    long result = host::call(host::nr_rt_sigprocmask, host_how, set ? (long)&host_set : 0, (long)&host_old, 8);
+    if (host::failed(result)) return kernel::status_from_host(result);
+    if (old_set) *old_set = system_mask(host_old);
+    return 0;
+}
+
+int32_t kcall_sigpending(uint32_t *set) {
+    uint64_t host = 0;
+    long result = host::call(176 /* rt_sigpending */, (long)&host, 8);
+    if (host::failed(result)) return kernel::status_from_host(result);
+    if (set) *set = system_mask(host);
+    return 0;
+}
+
+int32_t kcall_sigsuspend(const uint32_t *mask) {
+    uint64_t host = mask ? host_mask(*mask) : 0;
+    long result = host::call(179 /* rt_sigsuspend */, (long)&host, 8);
+    return kernel::status_from_host(result);
+}
+
+// The target is a thread of this team (the main thread's id is the team's)
+// or another team.
+int32_t kcall_send_signal(int32_t target, uint32_t n) {
+    if (n > (uint32_t)signal_count) return ERR_BAD_VALUE;
+    if (target <= 0) return ERR_BAD_THREAD_ID;
+    long pid = host::getpid();
+    long host = n ? host_numbers[n] : 0;
+    long result;
+    if (target == pid || kernel::is_team_thread(target))
+        result = host::call(host::nr_tgkill, pid, target, host);
+    else
+        result = host::call(host::nr_kill, target, host);
+    return host::failed(result) ? kernel::status_from_host(result) : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,156 @@
+#include "support.h"
+#include "linux.h"
+
+extern "C" {
+
+void *memcpy(void *destination, const void *source, size_t length) {
+    auto *to = (unsigned char *)destination;
+    auto *from = (const unsigned char *)source;
+    while (length--) *to++ = *from++;
+    return destination;
+}
+
+void *memmove(void *destination, const void *source, size_t length) {
+    auto *to = (unsigned char *)destination;
+    auto *from = (const unsigned char *)source;
+    if (to < from) {
+        while (length--) *to++ = *from++;
+    } else {
+        while (length--) to[length] = from[length];
+    }
+    return destination;
+}
+
+void *memset(void *destination, int value, size_t length) {
+    auto *to = (unsigned char *)destination;
+    while (length--) *to++ = (unsigned char)value;
+    return destination;
+}
+
+int memcmp(const void *a, const void *b, size_t length) {
+    auto *left = (const unsigned char *)a;
+    auto *right = (const unsigned char *)b;
+    for (size_t i = 0; i < length; i++)
+        if (left[i] != right[i]) return left[i] - right[i];
+    return 0;
+}
+
+size_t strlen(const char *text) {
+    size_t length = 0;
+    while (text[length]) length++;
+    return length;
+}
+
+}  // extern "C"
+
+namespace kernel {
+
+int compare_strings(const char *a, const char *b) {
+    while (*a && *a == *b) { a++; b++; }
+    return (unsigned char)*a - (unsigned char)*b;
+}
+
+bool starts_with(const char *text, const char *prefix) {
+    while (*prefix)
+        if (*text++ != *prefix++) return false;
+    return true;
+}
+
+void copy_string(char *destination, const char *source, size_t capacity) {
+    if (capacity == 0) return;
+    size_t i = 0;
+    for (; i + 1 < capacity && source[i]; i++) destination[i] = source[i];
+    destination[i] = 0;
+}
+
+namespace {
+
+struct Output {
+    char *buffer;
+    size_t capacity;
+    size_t length = 0;
+    void put(char c) {
+        if (length + 1 < capacity) buffer[length] = c;
+        length++;
+    }
+    void put_text(const char *text) { while (*text) put(*text++); }
+    void put_number(uint32_t value, unsigned base, bool negative) {
+        char digits[12];
+        int count = 0;
+        do { digits[count++] = "0123456789abcdef"[value % base]; value /= base; } while (value);
+        if (negative) put('-');
+        while (count) put(digits[--count]);
+    }
+};
+
+}  // namespace
+
+int format(char *buffer, size_t capacity, const char *pattern, va_list arguments) {
+    Output out{buffer, capacity};
+    for (; *pattern; pattern++) {
+        if (*pattern != '%') { out.put(*pattern); continue; }
+        switch (*++pattern) {
+        case 's': { const char *text = va_arg(arguments, const char *); out.put_text(text ? text : "(null)"); break; }
+        case 'd': { int32_t v = va_arg(arguments, int32_t); out.put_number(v < 0 ? 0u - (uint32_t)v : (uint32_t)v, 10, v < 0); break; }
+        case 'u': out.put_number(va_arg(arguments, uint32_t), 10, false); break;
+        case 'x': out.put_number(va_arg(arguments, uint32_t), 16, false); break;
+        case 'p': out.put_text("0x"); out.put_number(va_arg(arguments, uint32_t), 16, false); break;
+        case 'c': out.put((char)va_arg(arguments, int)); break;
+        case '%': out.put('%'); break;
+        case 0: pattern--; break;
+        default: out.put('%'); out.put(*pattern); break;
+        }
+    }
+    if (capacity) buffer[out.length < capacity ? out.length : capacity - 1] = 0;
+    return (int)out.length;
+}
+
+void print(int fd, const char *pattern, ...) {
+    char buffer[512];
+    va_list arguments;
+    va_start(arguments, pattern);
+    int length = format(buffer, sizeof buffer, pattern, arguments);
+    va_end(arguments);
+    if (length > (int)sizeof buffer - 1) length = sizeof buffer - 1;
+    host::write(fd, buffer, length);
+}
+
+void fatal(const char *pattern, ...) {
+    char buffer[512];
+    va_list arguments;
+    va_start(arguments, pattern);
+    int length = format(buffer, sizeof buffer, pattern, arguments);
+    va_end(arguments);
+    if (length > (int)sizeof buffer - 1) length = sizeof buffer - 1;
+    host::write(2, "tessera kernel: ", 16);
+    host::write(2, buffer, length);
+    host::write(2, "\n", 1);
+    host::exit_group(127);
+}
+
+void Mutex::lock() {
+    int32_t expected = 0;
+    if (__atomic_compare_exchange_n(&state_, &expected, 1, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED))
+        return;
+    while (__atomic_exchange_n(&state_, 2, __ATOMIC_ACQUIRE) != 0)
+        host::futex_wait_on(&state_, 2, nullptr);
+}
+
+void Mutex::unlock() {
+    if (__atomic_exchange_n(&state_, 0, __ATOMIC_RELEASE) == 2)
+        host::futex_wake_up(&state_, 1);
+}
+
+static char **kernel_environment;
+
+void remember_environment(char **environment) { kernel_environment = environment; }
+
+const char *setting(const char *name) {
+    if (!kernel_environment) return nullptr;
+    size_t length = strlen(name);
+    for (char **entry = kernel_environment; *entry; entry++)
+        if (starts_with(*entry, name) && (*entry)[length] == '=') return *entry + length + 1;
+    return nullptr;
+}
+
+}  // namespace kernel

@@ -1,0 +1,51 @@
+// Small freestanding helpers of the kernel: memory and string routines,
+// formatted diagnostics, and the kernel's own mutex.
+#pragma once
+#include <stdint.h>
+#include <stddef.h>
+#include <stdarg.h>
+
+extern "C" {
+void *memcpy(void *destination, const void *source, size_t length);
+void *memmove(void *destination, const void *source, size_t length);
+void *memset(void *destination, int value, size_t length);
+int memcmp(const void *a, const void *b, size_t length);
+size_t strlen(const char *text);
+}
+
+namespace kernel {
+
+int compare_strings(const char *a, const char *b);
+bool starts_with(const char *text, const char *prefix);
+// Copies at most capacity - 1 characters and always terminates.
+void copy_string(char *destination, const char *source, size_t capacity);
+
+// Minimal formatting for the kernel's own messages: %s %d %u %x %p %c %%.
+int format(char *buffer, size_t capacity, const char *pattern, va_list arguments);
+void print(int fd, const char *pattern, ...);
+[[noreturn]] void fatal(const char *pattern, ...);
+
+// A futex mutex for the kernel's tables; threads of a team share them.
+class Mutex {
+public:
+    void lock();
+    void unlock();
+private:
+    volatile int32_t state_ = 0;  // 0 free, 1 held, 2 held with waiters
+};
+
+class MutexHolder {
+public:
+    explicit MutexHolder(Mutex &mutex) : mutex_(mutex) { mutex_.lock(); }
+    ~MutexHolder() { mutex_.unlock(); }
+    MutexHolder(const MutexHolder &) = delete;
+    MutexHolder &operator=(const MutexHolder &) = delete;
+private:
+    Mutex &mutex_;
+};
+
+// The value of an environment variable the kernel was started with, or null.
+const char *setting(const char *name);
+void remember_environment(char **environment);
+
+}  // namespace kernel

@@ -1,0 +1,10 @@
+// The team's threads as the kernel knows them.
+#pragma once
+#include <stdint.h>
+
+namespace kernel {
+constexpr uint32_t main_stack_size = 16 * 1024 * 1024;
+void register_main_thread(uint32_t stack_low, uint32_t stack_top);
+int32_t current_thread();
+bool is_team_thread(int32_t thread);
+}  // namespace kernel

@@ -1,0 +1,90 @@
+// The clocks of the gate: the time-stamp factor, the wall clock and snooze.
+#include "timing.h"
+#include "errors.h"
+#include "linux.h"
+#include <status.h>
+
+namespace kernel {
+namespace {
+
+uint32_t calibrated_factor;
+
+uint64_t read_cycles() {
+    uint32_t low, high;
+    asm volatile("rdtsc" : "=a"(low), "=d"(high));
+    return ((uint64_t)high << 32) | low;
+}
+
+int64_t microseconds_of(const host::Timespec &time) {
+    return (int64_t)time.seconds * 1000000 + time.nanoseconds / 1000;
+}
+
+// Counts cycles against the host's monotonic clock over about 20 ms.
+uint32_t calibrate() {
+    int64_t start_time = monotonic_microseconds();
+    uint64_t start_cycles = read_cycles();
+    host::Timespec pause{0, 20 * 1000 * 1000};
+    host::call(host::nr_nanosleep, (long)&pause, 0);
+    int64_t elapsed = monotonic_microseconds() - start_time;
+    uint64_t cycles = read_cycles() - start_cycles;
+    if (elapsed <= 0 || cycles == 0) return 0;
+    return (uint32_t)(((uint64_t)elapsed << 32) / cycles);
+}
+
+host::Timespec timespec_of(int64_t microseconds) {
+    if (microseconds < 0) microseconds = 0;
+    return {(long)(microseconds / 1000000), (long)(microseconds % 1000000) * 1000};
+}
+
+}  // namespace
+
+uint32_t tsc_factor() {
+    if (!calibrated_factor) calibrated_factor = calibrate();
+    return calibrated_factor;
+}
+
+int64_t system_time_now() {
+    uint64_t cycles = read_cycles();
+    uint64_t factor = tsc_factor();
+    uint64_t low = (cycles & 0xFFFFFFFFu) * factor;
+    uint64_t high = (cycles >> 32) * factor;
+    return (int64_t)(high + (low >> 32));
+}
+
+int64_t monotonic_microseconds() {
+    host::Timespec now{};
+    host::clock_gettime(host::clock_monotonic, &now);
+    return microseconds_of(now);
+}
+
+int64_t wall_clock_microseconds() {
+    host::Timespec now{};
+    host::clock_gettime(host::clock_realtime, &now);
+    return microseconds_of(now);
+}
+
+}  // namespace kernel
+
+using namespace kernel;
+
+extern "C" {
+
+uint32_t kcall__kget_tsc_factor_() { return tsc_factor(); }
+
+int32_t kcall_real_time_clock() { return (int32_t)(wall_clock_microseconds() / 1000000); }
+
+int64_t kcall_real_time_clock_usecs() { return wall_clock_microseconds(); }
+
+int32_t kcall_snooze(int64_t microseconds) {
+    host::Timespec pause = timespec_of(microseconds);
+    long result = host::call(host::nr_nanosleep, (long)&pause, 0);
+    return host::failed(result) ? status_from_host(result) : 0;
+}
+
+// timebase 0: the system-time clock (microseconds since boot).
+int32_t kcall_snooze_until(int64_t when, int32_t timebase) {
+    if (timebase != 0) return ERR_BAD_VALUE;
+    return kcall_snooze(when - system_time_now());
+}
+
+}  // extern "C"

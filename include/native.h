@@ -1,0 +1,141 @@
+/* The system's native interface: kernel objects (threads, semaphores, areas,
+ * images, ports, teams), atomics, spin locks and the time sources. Native
+ * calls return a status code or an identifier and never touch errno. */
+#ifndef _NATIVE_H
+#define _NATIVE_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <status.h>
+
+typedef int32_t int32;
+typedef uint32_t uint32;
+typedef int64_t int64;
+typedef uint64_t uint64;
+typedef int32_t thread_ident;
+typedef int32_t team_ident;
+typedef int32_t sem_ident;
+typedef int32_t port_ident;
+typedef int32_t area_ident;
+typedef int32_t image_ident;
+typedef int64_t time_usecs;
+
+/* Image information (1076 bytes). */
+typedef struct {
+    image_ident id;
+    int32_t kind;          /* IMAGE_KIND_* */
+    int32_t batch;         /* equal for images loaded by one request */
+    int32_t init_order;    /* lower is initialised first within its batch */
+    uint32_t init_routine; /* address of _init_routine_, or 0 */
+    uint32_t term_routine; /* address of _term_routine_, or 0 */
+    int32_t device;
+    int64_t node;
+    char name[1024];
+    uint32_t text;
+    uint32_t data;
+    int32_t text_size;
+    int32_t data_size;
+} image_info;
+
+enum { IMAGE_KIND_PROGRAM = 1, IMAGE_KIND_LIBRARY = 2, IMAGE_KIND_ADD_ON = 3, IMAGE_KIND_SYSTEM = 4 };
+
+/* Area information (72 bytes, the start address last). */
+typedef struct {
+    area_ident area;
+    char name[32];
+    uint32_t size;
+    uint32_t lock;
+    uint32_t protection;
+    team_ident team;
+    uint32_t ram_size;
+    uint32_t copy_count;
+    uint32_t in_count;
+    uint32_t out_count;
+    uint32_t address;
+} area_info;
+
+/* Area address specifications, locks and protection. */
+enum { ANY_ADDRESS = 0, EXACT_ADDRESS = 1, BASE_ADDRESS = 2, CLONE_ADDRESS = 3 };
+enum { NO_LOCK = 0, LAZY_LOCK = 1, FULL_LOCK = 2, CONTIGUOUS = 3 };
+enum { READ_AREA = 1, WRITE_AREA = 2 };
+
+/* Semaphore information. */
+typedef struct {
+    sem_ident sem;
+    team_ident team;
+    char name[32];
+    int32_t count;
+    thread_ident latest_holder;
+} sem_info;
+
+/* acquire_sem_etc flags */
+enum { CAN_INTERRUPT = 1, RELATIVE_TIMEOUT = 8, ABSOLUTE_TIMEOUT = 16 };
+#define TIMEOUT RELATIVE_TIMEOUT
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* semaphores */
+sem_ident create_sem(int32_t count, const char *name);
+status_code delete_sem(sem_ident sem);
+status_code acquire_sem(sem_ident sem);
+status_code acquire_sem_etc(sem_ident sem, int32_t count, uint32_t flags, time_usecs timeout);
+status_code release_sem(sem_ident sem);
+status_code release_sem_etc(sem_ident sem, int32_t count, uint32_t flags);
+status_code get_sem_count(sem_ident sem, int32_t *count);
+status_code set_sem_owner(sem_ident sem, team_ident team);
+status_code _get_sem_info(sem_ident sem, sem_info *info, size_t size);
+status_code _get_next_sem_info(team_ident team, int32_t *cookie, sem_info *info, size_t size);
+
+/* threads */
+thread_ident find_thread(const char *name);
+status_code resume_thread(thread_ident thread);
+status_code suspend_thread(thread_ident thread);
+status_code kill_thread(thread_ident thread);
+status_code rename_thread(thread_ident thread, const char *name);
+status_code set_thread_priority(thread_ident thread, int32_t priority);
+status_code wait_for_thread(thread_ident thread, status_code *exit_value);
+status_code snooze(time_usecs microseconds);
+status_code snooze_until(time_usecs when, int timebase);
+
+/* areas */
+area_ident create_area(const char *name, void **address, uint32_t address_spec, size_t size,
+                       uint32_t lock, uint32_t protection);
+status_code delete_area(area_ident area);
+status_code resize_area(area_ident area, size_t new_size);
+area_ident area_for(void *address);
+area_ident find_area(const char *name);
+area_ident clone_area(const char *name, void **address, uint32_t address_spec,
+                      uint32_t protection, area_ident source);
+status_code set_area_protection(area_ident area, uint32_t protection);
+status_code _get_area_info(area_ident area, area_info *info, size_t size);
+status_code _get_next_area_info(team_ident team, int32_t *cookie, area_info *info, size_t size);
+
+/* images */
+status_code _get_image_info(image_ident image, image_info *info, size_t size);
+status_code _get_next_image_info(team_ident team, int32_t *cookie, image_info *info, size_t size);
+
+/* clocks */
+uint32_t real_time_clock(void);
+void set_real_time_clock(uint32_t seconds);
+time_usecs real_time_clock_usecs(void);
+time_usecs system_time(void);
+int64_t read_tsc(void);
+int64_t read_pmc(int32_t counter);
+
+/* atomics and spin locks */
+int32_t atomic_add(volatile int32_t *value, int32_t addend);
+int32_t atomic_and(volatile int32_t *value, int32_t mask);
+int32_t atomic_or(volatile int32_t *value, int32_t mask);
+void acquire_spinlock(volatile int32_t *lock);
+void release_spinlock(volatile int32_t *lock);
+
+/* the kernel debugger */
+void debugger(const char *message);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

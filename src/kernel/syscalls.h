@@ -1,0 +1,28 @@
+// Declarations of the kernel-call stubs the library itself issues that the
+// public headers do not declare (the _k calls and the unexported ones).
+#pragma once
+#include <native.h>
+#include "kernel/records.h"
+
+extern "C" {
+int32_t _kopen_(int32_t base, const char *path, int32_t flags, uint32_t mode, int32_t reserved);
+int32_t _kclose_(int32_t fd);
+int32_t _kread_(int32_t fd, void *buffer, size_t count, int32_t *status);
+int32_t _kwrite_(int32_t fd, const void *buffer, size_t count, int32_t *status);
+int32_t _kread_pos_(int32_t fd, int64_t position, void *buffer, size_t count, int32_t *status);
+int32_t _kwrite_pos_(int32_t fd, int64_t position, const void *buffer, size_t count, int32_t *status);
+int64_t _klseek_(int32_t fd, int64_t position, int32_t whence);
+int32_t _kioctl_(int32_t fd, int32_t command, void *argument, size_t size);
+int32_t _kfcntl_(int32_t fd, int32_t command, uint32_t argument);
+int32_t _kdup2_(int32_t fd, int32_t fd2, int32_t reserved);
+[[noreturn]] void _kexit_team_(int32_t status);
+[[noreturn]] void _kexit_thread_(int32_t status);
+int32_t _kget_thread_stacks_(thread_ident thread, uint32_t *out);
+int32_t _kdprintf_(const char *text);
+int32_t _kdebugger_(const char *message);
+uint32_t _kget_tsc_factor_(void);
+int32_t _kload_add_on_(const char *path, const char *add_on_path, const char *library_path);
+int32_t _kunload_add_on_(image_ident image);
+int32_t _kfree_memory_(void *address, size_t size);
+int32_t send_signal(thread_ident thread, uint32_t signal);
+}
