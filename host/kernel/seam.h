@@ -11,6 +11,10 @@
 #pragma once
 #include <stdint.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 enum SeamOperation { SEAM_FAIL = 1, SEAM_RESET = 2, SEAM_TRACE = 3, SEAM_COUNT = 4 };
 
 enum { SEAM_TRACE_ARGUMENTS = 7, SEAM_TRACE_DEPTH = 64 };
@@ -19,4 +23,8 @@ struct SeamTraceEntry {
     uint32_t number;
     uint32_t arguments[SEAM_TRACE_ARGUMENTS];
 };
+
+#ifdef __cplusplus
+}
 static_assert(sizeof(SeamTraceEntry) == 32);
+#endif
