@@ -1,6 +1,7 @@
 # Writes the version script of tessera.so: the exported stubs of the call
-# list and the names of src/exports.list; everything else stays local.
-# Inputs: CALLS, EXPORTS, OUTPUT.
+# list and the names of the lists in src/exports/ (one name a line, # for
+# comments); everything else stays local. Inputs: CALLS, EXPORTS (the
+# folder), OUTPUT.
 file(STRINGS ${CALLS} call_lines REGEX "^CALL\\(")
 set(names "")
 foreach(line IN LISTS call_lines)
@@ -8,7 +9,12 @@ foreach(line IN LISTS call_lines)
         list(APPEND names ${CMAKE_MATCH_1})
     endif()
 endforeach()
-file(STRINGS ${EXPORTS} export_lines)
+file(GLOB export_files ${EXPORTS}/*.list)
+set(export_lines "")
+foreach(export_file IN LISTS export_files)
+    file(STRINGS ${export_file} file_lines)
+    list(APPEND export_lines ${file_lines})
+endforeach()
 foreach(line IN LISTS export_lines)
     string(STRIP "${line}" line)
     if(line AND NOT line MATCHES "^#")
