@@ -68,6 +68,29 @@ typedef struct {
     thread_ident latest_holder;
 } sem_info;
 
+/* Thread information (76 bytes). */
+typedef enum {
+    THREAD_RUNNING = 1, THREAD_READY, THREAD_RECEIVING, THREAD_ASLEEP, THREAD_SUSPENDED, THREAD_WAITING
+} thread_state;
+
+typedef struct {
+    thread_ident thread;
+    team_ident team;
+    char name[32];
+    int32_t state;     /* thread_state */
+    int32_t priority;
+    sem_ident sem;     /* the semaphore it waits on, or -1 */
+    int64_t user_time;   /* microseconds */
+    int64_t kernel_time; /* microseconds */
+    void *stack_base;
+    void *stack_end;
+} thread_info;
+
+typedef int32_t (*thread_entry)(void *data);
+
+enum { LOW_PRIORITY = 5, NORMAL_PRIORITY = 10, DISPLAY_PRIORITY = 15, URGENT_DISPLAY_PRIORITY = 20,
+       REAL_TIME_DISPLAY_PRIORITY = 100, URGENT_PRIORITY = 110, REAL_TIME_PRIORITY = 120 };
+
 /* acquire_sem_etc flags */
 enum { CAN_INTERRUPT = 1, RELATIVE_TIMEOUT = 8, ABSOLUTE_TIMEOUT = 16 };
 #define TIMEOUT RELATIVE_TIMEOUT
@@ -97,6 +120,8 @@ status_code rename_thread(thread_ident thread, const char *name);
 status_code set_thread_priority(thread_ident thread, int32_t priority);
 status_code wait_for_thread(thread_ident thread, status_code *exit_value);
 status_code snooze(time_usecs microseconds);
+status_code _get_thread_info(thread_ident thread, thread_info *info, size_t size);
+status_code _get_next_thread_info(team_ident team, int32_t *cookie, thread_info *info, size_t size);
 status_code snooze_until(time_usecs when, int timebase);
 
 /* areas */

@@ -82,6 +82,51 @@ linux_call6:
 	popl %ebp
 	ret
 
+/* host_clone(flags, child_stack, parent_tid, child_tid): makes a host thread
+ * that starts on child_stack, whose first word is the kernel's Thread record,
+ * in thread_trampoline(thread). The parent gets the host's result. */
+	.globl host_clone
+	.type host_clone, @function
+host_clone:
+	pushl %ebx
+	pushl %esi
+	pushl %edi
+	movl 16(%esp), %ebx
+	movl 20(%esp), %ecx
+	movl 24(%esp), %edx
+	xorl %esi, %esi
+	movl 28(%esp), %edi
+	movl $120, %eax
+	int $0x80
+	testl %eax, %eax
+	jz 1f
+	popl %edi
+	popl %esi
+	popl %ebx
+	ret
+1:	xorl %ebp, %ebp
+	call thread_trampoline
+	hlt
+
+/* run_thread_entry(entry, argument, stack): the first code of a spawned
+ * thread's own: switch to the stack point every spawned thread starts at,
+ * call entry(argument), and end the thread with its result. */
+	.globl run_thread_entry
+	.type run_thread_entry, @function
+run_thread_entry:
+	movl 4(%esp), %eax
+	movl 8(%esp), %ecx
+	movl 12(%esp), %esp
+	xorl %ebp, %ebp
+	subl $12, %esp
+	pushl %ecx
+	call *%eax
+	addl $16, %esp
+	subl $12, %esp
+	pushl %eax
+	call thread_finished
+	hlt
+
 /* Return path of the kernel's signal handlers. */
 	.globl signal_restorer
 	.type signal_restorer, @function

@@ -1,41 +1,141 @@
-// Threads of the gate. A thread's id is its host thread id; the main
-// thread's id is the team's id.
+// Threads of the gate. Every thread is a host thread made with a raw clone;
+// its id is its host thread id, and the main thread's id is the team's id.
+//
+// A spawned thread starts suspended: it waits on its resume word in the
+// kernel's trampoline until resume_thread, then switches to the fixed entry
+// depth of its stack and calls its function. Its result (or the status given
+// to _kexit_thread_) is kept for wait_for_thread; the stack is given back
+// once the host reports the thread gone.
 #include "threads.h"
+#include "addrspace.h"
+#include "areas.h"
+#include "errors.h"
 #include "linux.h"
 #include "support.h"
+#include "timing.h"
+#include "../../src/kernel/records.h"
 #include <status.h>
+
+extern "C" long host_clone(unsigned long flags, void *child_stack, volatile int32_t *parent_tid,
+                           volatile int32_t *child_tid);
+extern "C" [[noreturn]] void run_thread_entry(uint32_t entry, uint32_t argument, uint32_t stack);
 
 namespace kernel {
 namespace {
 
+enum : unsigned long {
+    clone_vm = 0x100, clone_fs = 0x200, clone_files = 0x400, clone_sighand = 0x800,
+    clone_thread = 0x10000, clone_sysvsem = 0x40000, clone_parent_settid = 0x100000,
+    clone_child_cleartid = 0x200000,
+};
+constexpr unsigned long thread_clone_flags = clone_vm | clone_fs | clone_files | clone_sighand |
+    clone_thread | clone_sysvsem | clone_parent_settid | clone_child_cleartid;
+
+enum Life : int32_t { unused = 0, suspended, running, finished };
+
 struct Thread {
-    int32_t id;  // 0: slot unused
+    int32_t id;  // host thread id; 0 while the slot is free or being made
+    Life life;
     char name[32];
+    int32_t priority;
     uint32_t stack_low, stack_top;
+    bool owns_stack;
+    uint32_t entry, argument;
+    volatile int32_t resumed;       // futex: 1 once resume_thread let it go
+    volatile int32_t host_tid;      // futex: the host clears it when the thread is gone
+    volatile int32_t exit_stored;   // futex: 1 once exit_value holds the result
+    int32_t exit_value;
 };
 
-constexpr int max_threads = 4096;
+constexpr int max_threads = 1024;
 Thread threads[max_threads];
 Mutex threads_lock;
 
 Thread *find(int32_t id) {
+    if (id <= 0) return nullptr;
     for (auto &thread : threads)
-        if (thread.id == id && id) return &thread;
+        if (thread.life != unused && thread.id == id) return &thread;
     return nullptr;
+}
+
+// Frees the stacks of threads the host reports gone and whose result was
+// collected (or that nobody can wait for any more).
+void give_back_stack(Thread &thread) {
+    if (thread.owns_stack && thread.stack_low) release_range(thread.stack_low, thread.stack_top - thread.stack_low);
+    thread.owns_stack = false;
+}
+
+void reap_gone_threads() {
+    for (auto &thread : threads)
+        if (thread.life == finished && thread.owns_stack && __atomic_load_n(&thread.host_tid, __ATOMIC_ACQUIRE) == 0)
+            give_back_stack(thread);
+}
+
+// A free slot; when none is left, the oldest result nobody collected gives
+// way.
+Thread *free_slot() {
+    for (auto &thread : threads)
+        if (thread.life == unused) return &thread;
+    for (auto &thread : threads)
+        if (thread.life == finished && !thread.owns_stack) return &thread;
+    return nullptr;
+}
+
+void wait_until(volatile int32_t *word, int32_t value_while_waiting) {
+    while (__atomic_load_n(word, __ATOMIC_ACQUIRE) == value_while_waiting)
+        host::futex_wait_on(word, value_while_waiting, nullptr);
+}
+
+// The host clears the thread id word with a shared (not private) futex wake.
+void wait_until_gone(volatile int32_t *tid) {
+    for (;;) {
+        int32_t value = __atomic_load_n(tid, __ATOMIC_ACQUIRE);
+        if (value == 0) return;
+        host::call(host::nr_futex, (long)tid, host::futex_wait, value, 0);
+    }
+}
+
+int64_t thread_cpu_time(int32_t id) {
+    // The host's per-thread CPU clock of thread `id`.
+    long clock = (long)((~(uint32_t)id) << 3) | 6;
+    host::Timespec time{};
+    if (host::failed(host::clock_gettime((int)clock, &time))) return 0;
+    return (int64_t)time.seconds * 1000000 + time.nanoseconds / 1000;
+}
+
+void fill_info(const Thread &thread, kernel_thread_info *info) {
+    memset(info, 0, sizeof *info);
+    info->thread = thread.id;
+    info->team = (int32_t)host::getpid();
+    copy_string(info->name, thread.name, sizeof info->name);
+    info->state = thread.life == suspended ? THREAD_SUSPENDED : THREAD_RUNNING;
+    info->priority = thread.priority;
+    info->sem = -1;
+    info->user_time = thread.life == finished ? 0 : thread_cpu_time(thread.id);
+    info->stack_base = (void *)thread.stack_low;
+    info->stack_end = (void *)thread.stack_top;
 }
 
 }  // namespace
 
 void register_main_thread(uint32_t stack_low, uint32_t stack_top) {
     MutexHolder holder(threads_lock);
-    threads[0] = {(int32_t)host::gettid(), "main thread", stack_low, stack_top};
+    Thread &main = threads[0];
+    main.id = (int32_t)host::gettid();
+    main.life = running;
+    copy_string(main.name, "main thread", sizeof main.name);
+    main.priority = NORMAL_PRIORITY;
+    main.stack_low = stack_low;
+    main.stack_top = stack_top;
+    main.resumed = 1;
 }
 
 int32_t current_thread() { return (int32_t)host::gettid(); }
 
-bool is_team_thread(int32_t thread) {
+bool is_team_thread(int32_t id) {
     MutexHolder holder(threads_lock);
-    return find(thread) != nullptr;
+    Thread *thread = find(id);
+    return thread && thread->life != finished;
 }
 
 }  // namespace kernel
@@ -44,12 +144,120 @@ using namespace kernel;
 
 extern "C" {
 
+// First kernel code of a new host thread, on its own stack.
+[[noreturn]] void thread_trampoline(Thread *thread) {
+    wait_until(&thread->resumed, 0);
+    run_thread_entry(thread->entry, thread->argument, thread->stack_top - thread_entry_depth);
+}
+
+// Stores the result of the calling thread and ends it.
+[[noreturn]] void thread_finished(int32_t exit_value) {
+    {
+        MutexHolder holder(threads_lock);
+        if (Thread *thread = find(current_thread())) {
+            thread->exit_value = exit_value;
+            thread->life = finished;
+            __atomic_store_n(&thread->exit_stored, 1, __ATOMIC_RELEASE);
+            host::futex_wake_up(&thread->exit_stored, 0x7FFFFFFF);
+        }
+    }
+    host::exit_thread(0);
+}
+
+int32_t kcall__kspawn_thread_(uint32_t entry, const char *name, int32_t priority, uint32_t argument) {
+    if (!entry) return ERR_BAD_VALUE;
+    MutexHolder holder(threads_lock);
+    reap_gone_threads();
+    Thread *thread = free_slot();
+    if (!thread) return ERR_NO_MORE_THREADS;
+    uint32_t low = reserve_range(stack_floor, thread_stack_size, false);
+    if (!low) return ERR_NO_MEMORY;
+    void *mapped = host::mmap((void *)low, thread_stack_size, host::prot_read | host::prot_write,
+                              host::map_private | host::map_anonymous | host::map_fixed | host::map_noreserve, -1, 0);
+    if (host::failed((long)mapped)) { release_range(low, thread_stack_size); return ERR_NO_MEMORY; }
+
+    memset(thread, 0, sizeof *thread);
+    thread->life = suspended;
+    copy_string(thread->name, name ? name : "unnamed thread", sizeof thread->name);
+    thread->priority = priority;
+    thread->stack_low = low;
+    thread->stack_top = low + thread_stack_size;
+    thread->owns_stack = true;
+    thread->entry = entry;
+    thread->argument = argument;
+
+    // The trampoline's stack: below the entry depth, its first word the record.
+    auto *child_stack = (uint32_t *)((thread->stack_top - 4096) & ~15u);
+    *child_stack = (uint32_t)thread;
+    long tid = host_clone(thread_clone_flags, child_stack, &thread->host_tid, &thread->host_tid);
+    if (host::failed(tid)) {
+        give_back_stack(*thread);
+        thread->life = unused;
+        return status_from_host(tid);
+    }
+    thread->id = (int32_t)tid;
+    return thread->id;
+}
+
+int32_t kcall_resume_thread(int32_t id) {
+    MutexHolder holder(threads_lock);
+    Thread *thread = find(id);
+    if (!thread || thread->life == finished) return ERR_BAD_THREAD_ID;
+    if (thread->life != suspended) return ERR_BAD_THREAD_STATE;
+    thread->life = running;
+    __atomic_store_n(&thread->resumed, 1, __ATOMIC_RELEASE);
+    host::futex_wake_up(&thread->resumed, 1);
+    return 0;
+}
+
+int32_t kcall_wait_for_thread(int32_t id, int32_t *exit_value) {
+    Thread *thread;
+    {
+        MutexHolder holder(threads_lock);
+        thread = find(id);
+        if (!thread || id == current_thread()) return ERR_BAD_THREAD_ID;
+    }
+    wait_until(&thread->exit_stored, 0);
+    wait_until_gone(&thread->host_tid);
+    MutexHolder holder(threads_lock);
+    if (thread->id != id) return ERR_BAD_THREAD_ID;  // another waiter took it
+    if (exit_value) *exit_value = thread->exit_value;
+    give_back_stack(*thread);
+    thread->life = unused;
+    thread->id = 0;
+    return 0;
+}
+
+void kcall__kexit_thread_(int32_t status) { thread_finished(status); }
+
+void kcall__kexit_team_(int32_t status) { host::exit_group(status); }
+
 int32_t kcall_find_thread(const char *name) {
     if (!name) return current_thread();
     MutexHolder holder(threads_lock);
     for (auto &thread : threads)
-        if (thread.id && compare_strings(thread.name, name) == 0) return thread.id;
+        if (thread.life != unused && thread.life != finished && compare_strings(thread.name, name) == 0)
+            return thread.id;
     return ERR_NAME_NOT_FOUND;
+}
+
+int32_t kcall_rename_thread(int32_t id, const char *name) {
+    if (!name) return ERR_BAD_VALUE;
+    MutexHolder holder(threads_lock);
+    Thread *thread = find(id);
+    if (!thread) return ERR_BAD_THREAD_ID;
+    copy_string(thread->name, name, sizeof thread->name);
+    return 0;
+}
+
+// Priorities are kept and reported; the host schedules all threads alike.
+int32_t kcall_set_thread_priority(int32_t id, int32_t priority) {
+    MutexHolder holder(threads_lock);
+    Thread *thread = find(id);
+    if (!thread) return ERR_BAD_THREAD_ID;
+    int32_t old = thread->priority;
+    thread->priority = priority;
+    return old;
 }
 
 // Four words about a thread's stacks: kernel stack low and high (none here),
@@ -66,14 +274,26 @@ int32_t kcall__kget_thread_stacks_(int32_t id, uint32_t *out) {
     return 0;
 }
 
-void kcall__kexit_team_(int32_t status) { host::exit_group(status); }
+int32_t kcall__get_thread_info(int32_t id, kernel_thread_info *info, uint32_t size) {
+    if (!info || size < sizeof *info) return ERR_BAD_VALUE;
+    MutexHolder holder(threads_lock);
+    Thread *thread = find(id);
+    if (!thread || thread->life == finished) return ERR_BAD_THREAD_ID;
+    fill_info(*thread, info);
+    return 0;
+}
 
-void kcall__kexit_thread_(int32_t status) {
-    {
-        MutexHolder holder(threads_lock);
-        if (Thread *thread = find(current_thread())) thread->id = 0;
+int32_t kcall__get_next_thread_info(int32_t, int32_t *cookie, kernel_thread_info *info, uint32_t size) {
+    if (!cookie || !info || size < sizeof *info || *cookie < 0) return ERR_BAD_VALUE;
+    MutexHolder holder(threads_lock);
+    for (int slot = *cookie; slot < max_threads; slot++) {
+        const Thread &thread = threads[slot];
+        if (thread.life == unused || thread.life == finished) continue;
+        fill_info(thread, info);
+        *cookie = slot + 1;
+        return 0;
     }
-    host::exit_thread(status);
+    return ERR_BAD_VALUE;
 }
 
 }  // extern "C"

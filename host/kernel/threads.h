@@ -4,6 +4,12 @@
 
 namespace kernel {
 constexpr uint32_t main_stack_size = 16 * 1024 * 1024;
+constexpr uint32_t thread_stack_size = 1024 * 1024;
+// Every spawned thread enters its function with the stack pointer this far
+// below its stack's top, so thread data found from the top is always at the
+// same depth.
+constexpr uint32_t thread_entry_depth = 48;
+
 void register_main_thread(uint32_t stack_low, uint32_t stack_top);
 int32_t current_thread();
 bool is_team_thread(int32_t thread);
