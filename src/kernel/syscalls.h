@@ -17,6 +17,7 @@ int32_t _kfcntl_(int32_t fd, int32_t command, uint32_t argument);
 int32_t _kdup2_(int32_t fd, int32_t fd2, int32_t reserved);
 [[noreturn]] void _kexit_team_(int32_t status);
 [[noreturn]] void _kexit_thread_(int32_t status);
+thread_ident _kspawn_thread_(thread_entry entry, const char *name, int32_t priority, void *argument);
 int32_t _kget_thread_stacks_(thread_ident thread, uint32_t *out);
 int32_t _kdprintf_(const char *text);
 int32_t _kdebugger_(const char *message);
