@@ -20,8 +20,11 @@ struct Elements {
         }
     }
 
+    // "index <= heap_size / 2" is the test 2 * index <= heap_size without
+    // the doubling, which would wrap for byte arrays of more than 2^31
+    // elements.
     void sift_down(size_t index, size_t heap_size) const {
-        while (2 * index <= heap_size) {
+        while (index <= heap_size / 2) {
             size_t child = 2 * index;
             if (child < heap_size && order(child, child + 1) < 0) child++;
             if (order(index, child) >= 0) return;
