@@ -56,7 +56,7 @@ void run_exit_handlers() {
     bool entered = enter_table();
     while (handler_count > 0) {
         void (*handler)(void) = handlers[--handler_count];
-        handler();
+        if (handler) handler();  // atexit(NULL) took an entry but runs nothing
     }
     leave_table(entered);
 }
