@@ -104,6 +104,15 @@ int32_t kcall__kfcntl_(int32_t fd, uint32_t command, uint32_t argument) {
     }
 }
 
+// Device requests. No request is known yet, so a request on an open
+// descriptor answers "Invalid device ioctl"; a descriptor that is not open
+// answers as every other descriptor call does.
+int32_t kcall__kioctl_(int32_t fd, uint32_t command, void *argument, uint32_t size) {
+    long descriptor_flags = host::call(host::nr_fcntl64, fd, host::f_getfd);
+    if (host::failed(descriptor_flags)) return kernel::status_from_host(descriptor_flags);
+    return ERR_DEV_INVALID_IOCTL;
+}
+
 int32_t kcall__kdup2_(int32_t fd, int32_t fd2, int32_t) {
     return kernel::host_result(host::call(host::nr_dup2, fd, fd2));
 }
