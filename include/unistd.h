@@ -12,6 +12,12 @@
 #define SEEK_CUR 1
 #define SEEK_END 2
 
+/* access() modes */
+#define F_OK 0
+#define X_OK 1
+#define W_OK 2
+#define R_OK 4
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -29,6 +35,20 @@ int fsync(int fd);
 int sync(void);
 int getdtablesize(void);
 mode_t umask(mode_t mask);
+
+/* paths */
+int chdir(const char *path);
+char *getcwd(char *buffer, size_t size);
+int access(const char *path, int mode);
+int link(const char *existing, const char *path);
+int symlink(const char *target, const char *path);
+ssize_t readlink(const char *path, char *buffer, size_t size);
+int unlink(const char *path);
+int rmdir(const char *path);
+int chown(const char *path, uid_t owner, gid_t group);
+int fchown(int fd, uid_t owner, gid_t group);
+int truncate(const char *path, off_t size);
+int ftruncate(int fd, off_t size);
 void _exit(int status) __attribute__((noreturn));
 
 pid_t getpid(void);

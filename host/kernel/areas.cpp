@@ -9,11 +9,21 @@
 namespace kernel {
 namespace {
 
+// Host calls only the area code uses.
+enum : long { nr_ftruncate64 = 194, nr_memfd_create = 356 };
+enum : long { mfd_cloexec = 1, f_dupfd_cloexec = 1030 };
+// Descriptors of shared memory are kept out of the program's way.
+constexpr long shared_descriptor_floor = 900;
+
 struct Area {
     int32_t id;  // 0: slot unused
     char name[32];
     uint32_t address, size, lock, protection;
     bool owns_mapping;  // made by create_area (so delete_area unmaps it)
+    // Areas start as private memory. The first clone moves an area's pages
+    // into a memory file that the area and all its clones map shared; this
+    // is that file's host descriptor (-1 while the area is private).
+    int32_t shared_fd;
 };
 
 constexpr int max_areas = 4096;
@@ -52,6 +62,7 @@ int32_t add_record(const char *name, uint32_t address, uint32_t size, uint32_t l
         area.lock = lock;
         area.protection = protection;
         area.owns_mapping = owns_mapping;
+        area.shared_fd = -1;
         return area.id;
     }
     return ERR_NO_MEMORY;
@@ -71,6 +82,63 @@ void fill_info(const Area &area, kernel_area_info *info) {
 
 bool valid_size(uint32_t size) { return size && (size % page_size) == 0 && size <= user_high - user_low; }
 
+bool fd_shared_elsewhere(const Area &self) {
+    for (auto &area : areas)
+        if (&area != &self && area.id && area.shared_fd == self.shared_fd) return true;
+    return false;
+}
+
+uint32_t largest_sharing(int32_t fd) {
+    uint32_t largest = 0;
+    for (auto &area : areas)
+        if (area.id && area.shared_fd == fd && area.size > largest) largest = area.size;
+    return largest;
+}
+
+long set_file_size(int32_t fd, uint32_t size) { return host::call(nr_ftruncate64, fd, (long)size, 0); }
+
+// Moves a private area's pages into a fresh memory file mapped shared at the
+// same place, contents kept. Called with the areas lock held.
+int32_t make_shared(Area &area) {
+    if (area.shared_fd >= 0) return 0;
+    long made = host::call(nr_memfd_create, (long)"tessera area", mfd_cloexec);
+    if (host::failed(made)) return ERR_NO_MEMORY;
+    long fd = host::call(host::nr_fcntl64, made, f_dupfd_cloexec, shared_descriptor_floor);
+    host::close((int)made);
+    if (host::failed(fd)) return ERR_NO_MEMORY;
+    bool readable = area.protection & (area_read | area_write);
+    if (!readable) host::mprotect((void *)area.address, area.size, host::prot_read);
+    bool copied = !host::failed(set_file_size((int32_t)fd, area.size));
+    for (uint32_t done = 0; copied && done < area.size;) {
+        long wrote = linux_call6(host::nr_pwrite64, fd, (long)(area.address + done), (long)(area.size - done),
+                                 (long)done, 0, 0);
+        if (host::failed(wrote) || wrote == 0) copied = false;
+        else done += (uint32_t)wrote;
+    }
+    if (!readable) host::mprotect((void *)area.address, area.size, host_protection(area.protection));
+    if (!copied) { host::close((int)fd); return ERR_NO_MEMORY; }
+    void *mapped = host::mmap((void *)area.address, area.size, host_protection(area.protection),
+                              host::map_shared | host::map_fixed, (int)fd, 0);
+    if (host::failed((long)mapped)) { host::close((int)fd); return ERR_NO_MEMORY; }
+    area.shared_fd = (int32_t)fd;
+    return 0;
+}
+
+// Where a new area of `size` bytes goes, by address specification.
+uint32_t place(uint32_t *address, int32_t spec, uint32_t size) {
+    switch (spec) {
+    case exact_address:
+        if (*address % page_size) return 0;
+        return reserve_range(*address, size, true);
+    case base_address:
+        return reserve_range(*address, size, false);
+    case any_address:
+        return reserve_range(any_area_floor, size, false);
+    default:
+        return 0;
+    }
+}
+
 }  // namespace
 
 int32_t register_area(const char *name, uint32_t address, uint32_t size, uint32_t protection) {
@@ -81,21 +149,9 @@ int32_t register_area(const char *name, uint32_t address, uint32_t size, uint32_
 int32_t make_area(const char *name, uint32_t *address, int32_t spec, uint32_t size,
                   uint32_t lock, uint32_t protection) {
     if (!address || !valid_size(size)) return ERR_BAD_VALUE;
-    uint32_t start;
-    switch (spec) {
-    case exact_address:
-        if (*address % page_size) return ERR_BAD_VALUE;
-        start = reserve_range(*address, size, true);
-        break;
-    case base_address:
-        start = reserve_range(*address, size, false);
-        break;
-    case any_address:
-        start = reserve_range(any_area_floor, size, false);
-        break;
-    default:
-        return ERR_BAD_VALUE;
-    }
+    if (spec != exact_address && spec != base_address && spec != any_address) return ERR_BAD_VALUE;
+    if (spec == exact_address && *address % page_size) return ERR_BAD_VALUE;
+    uint32_t start = place(address, spec, size);
     if (!start) return ERR_NO_MEMORY;
     void *mapped = host::mmap((void *)start, size, host_protection(protection),
                                host::map_private | host::map_anonymous | host::map_fixed, -1, 0);
@@ -123,8 +179,36 @@ int32_t kcall_delete_area(int32_t id) {
     Area *area = find_by_id(id);
     if (!area) return ERR_BAD_VALUE;
     if (area->owns_mapping) release_range(area->address, area->size);
+    if (area->shared_fd >= 0 && !fd_shared_elsewhere(*area)) host::close(area->shared_fd);
     area->id = 0;
     return 0;
+}
+
+// A clone maps the same pages as its source (within the team): writes
+// through either are seen through both. The address specifications are
+// those of create_area; the clone's own place is never the source's.
+int32_t kcall_clone_area(const char *name, uint32_t *address, int32_t spec, uint32_t protection,
+                         int32_t source_id) {
+    if (!address) return ERR_BAD_VALUE;
+    if (spec != exact_address && spec != base_address && spec != any_address) return ERR_BAD_VALUE;
+    if (spec == exact_address && *address % page_size) return ERR_BAD_VALUE;
+    MutexHolder holder(areas_lock);
+    Area *source = find_by_id(source_id);
+    if (!source) return ERR_BAD_VALUE;
+    uint32_t size = source->size;
+    uint32_t start = place(address, spec, size);
+    if (!start) return ERR_NO_MEMORY;
+    int32_t status = make_shared(*source);
+    if (status < 0) { release_range(start, size); return status; }
+    void *mapped = host::mmap((void *)start, size, host_protection(protection),
+                              host::map_shared | host::map_fixed, source->shared_fd, 0);
+    if (host::failed((long)mapped)) { release_range(start, size); return ERR_NO_MEMORY; }
+    int32_t fd = source->shared_fd;
+    int32_t id = add_record(name, start, size, source->lock, protection, true);
+    if (id < 0) { release_range(start, size); return id; }
+    find_by_id(id)->shared_fd = fd;
+    *address = start;
+    return id;
 }
 
 int32_t kcall_area_for(uint32_t address) {
@@ -148,9 +232,19 @@ int32_t kcall_resize_area(int32_t id, uint32_t new_size) {
     if (new_size == area->size) return 0;
     if (!resize_range(area->address, area->size, new_size)) return ERR_NO_MEMORY;
     if (new_size > area->size) {
-        void *mapped = host::mmap((void *)(area->address + area->size), new_size - area->size,
-                                   host_protection(area->protection),
-                                   host::map_private | host::map_anonymous | host::map_fixed, -1, 0);
+        void *mapped;
+        if (area->shared_fd >= 0) {
+            // A shared area grows its file (never shrinks it: a clone may
+            // still map the end) and maps the new part of it.
+            if (new_size > largest_sharing(area->shared_fd)) set_file_size(area->shared_fd, new_size);
+            mapped = host::mmap((void *)(area->address + area->size), new_size - area->size,
+                                host_protection(area->protection), host::map_shared | host::map_fixed,
+                                area->shared_fd, (long)(area->size / page_size));
+        } else {
+            mapped = host::mmap((void *)(area->address + area->size), new_size - area->size,
+                                host_protection(area->protection),
+                                host::map_private | host::map_anonymous | host::map_fixed, -1, 0);
+        }
         if (host::failed((long)mapped)) {
             resize_range(area->address, new_size, area->size);
             return ERR_NO_MEMORY;
@@ -200,6 +294,8 @@ int32_t kcall__kfree_memory_(uint32_t address, uint32_t size) {
     MutexHolder holder(areas_lock);
     Area *area = find_containing(start);
     if (!area || end > area->address + area->size) return ERR_BAD_VALUE;
+    // Shared pages belong to the clones too: they keep their contents.
+    if (area->shared_fd >= 0) return 0;
     void *mapped = host::mmap((void *)start, end - start, host_protection(area->protection),
                                host::map_private | host::map_anonymous | host::map_fixed, -1, 0);
     return host::failed((long)mapped) ? ERR_NO_MEMORY : 0;

@@ -2,12 +2,19 @@
 #include "timing.h"
 #include "errors.h"
 #include "linux.h"
+#include "linux_files.h"
+#include "support.h"
+#include "../../src/kernel/records.h"
 #include <status.h>
 
 namespace kernel {
 namespace {
 
 uint32_t calibrated_factor;
+
+// The zone the library last told the kernel about (_kset_tzspecs_).
+int32_t zone_seconds_west;
+int32_t zone_daylight;
 
 uint64_t read_cycles() {
     uint32_t low, high;
@@ -74,6 +81,31 @@ uint32_t kcall__kget_tsc_factor_() { return tsc_factor(); }
 int32_t kcall_real_time_clock() { return (int32_t)(wall_clock_microseconds() / 1000000); }
 
 int64_t kcall_real_time_clock_usecs() { return wall_clock_microseconds(); }
+
+// Setting the clock sets the host's clock, which every program of the
+// machine shares: the kernel does it only when its setting
+// TESSERA_SET_CLOCK is "1", and then only if the host permits it.
+int32_t kcall_set_real_time_clock(uint32_t seconds) {
+    const char *allowed = setting("TESSERA_SET_CLOCK");
+    if (!allowed || compare_strings(allowed, "1") != 0) return ERR_NOT_ALLOWED;
+    host::Timespec now{(long)seconds, 0};
+    return host_result(host::call(host::nr_clock_settime, host::clock_realtime, (long)&now));
+}
+
+int32_t kcall__kget_rtc_info_(kernel_rtc_info *info) {
+    if (!info) return ERR_BAD_ADDRESS;
+    info->time = (uint32_t)(wall_clock_microseconds() / 1000000);
+    info->is_utc = 1;
+    info->minutes_west = zone_seconds_west / 60;
+    info->daylight_type = zone_daylight;
+    return 0;
+}
+
+int32_t kcall__kset_tzspecs_(int32_t seconds_west, int32_t daylight) {
+    zone_seconds_west = seconds_west;
+    zone_daylight = daylight;
+    return 0;
+}
 
 int32_t kcall_snooze(int64_t microseconds) {
     host::Timespec pause = timespec_of(microseconds);

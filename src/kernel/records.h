@@ -34,4 +34,53 @@ static_assert(sizeof(kernel_thread_info) == 76, "thread info is 76 bytes");
 static_assert(offsetof(kernel_thread_info, user_time) == 52, "");
 #endif
 
+/* File status, directory entries and volume information: the public records
+ * are the kernel's records. The kernel converts the host's records into
+ * these layouts (host/kernel/stat_records.cpp). */
+#include <sys/stat.h>
+#include <dirent.h>
+#include <fs_info.h>
+
+typedef struct stat kernel_stat;
+typedef struct dirent kernel_dirent;
+typedef fs_info kernel_fs_info;
+
+/* The kernel's clock information (_kget_rtc_info_). */
+typedef struct {
+    uint32_t time;          /* seconds since 1970 */
+    uint32_t is_utc;        /* 1: the clock keeps UTC */
+    int32_t minutes_west;   /* the zone's offset, minutes west of Greenwich */
+    int32_t daylight_type;  /* the zone's daylight-saving type */
+} kernel_rtc_info;
+
+/* The offset at which a directory entry's name begins. */
+#define KERNEL_DIRENT_NAME_OFFSET 26
+
+#ifdef __cplusplus
+static_assert(sizeof(kernel_stat) == 60, "the status record is 60 bytes");
+static_assert(offsetof(kernel_stat, st_dev) == 0, "");
+static_assert(offsetof(kernel_stat, st_ino) == 4, "");
+static_assert(offsetof(kernel_stat, st_mode) == 12, "");
+static_assert(offsetof(kernel_stat, st_nlink) == 16, "");
+static_assert(offsetof(kernel_stat, st_uid) == 20, "");
+static_assert(offsetof(kernel_stat, st_gid) == 24, "");
+static_assert(offsetof(kernel_stat, st_size) == 28, "");
+static_assert(offsetof(kernel_stat, st_rdev) == 36, "");
+static_assert(offsetof(kernel_stat, st_atime) == 44, "");
+static_assert(offsetof(kernel_stat, st_mtime) == 48, "");
+static_assert(offsetof(kernel_stat, st_crtime) == 56, "");
+static_assert(sizeof(kernel_dirent) == 284, "a directory entry buffer is 284 bytes");
+static_assert(offsetof(kernel_dirent, d_ino) == 8, "");
+static_assert(offsetof(kernel_dirent, d_name) == KERNEL_DIRENT_NAME_OFFSET, "");
+static_assert(sizeof(DIR) == 288, "a directory stream is 288 bytes");
+static_assert(offsetof(DIR, ent) == 4, "");
+static_assert(sizeof(kernel_fs_info) == 480, "volume information is 480 bytes");
+static_assert(offsetof(kernel_fs_info, dev) == 0, "");
+static_assert(offsetof(kernel_fs_info, volume_name) == 192, "");
+static_assert(offsetof(kernel_fs_info, fsh_name) == 448, "");
+static_assert(sizeof(kernel_rtc_info) == 16, "");
+static_assert(offsetof(kernel_rtc_info, minutes_west) == 8, "");
+static_assert(offsetof(kernel_rtc_info, daylight_type) == 12, "");
+#endif
+
 #endif

@@ -27,3 +27,29 @@ int32_t _kunload_add_on_(image_ident image);
 int32_t _kfree_memory_(void *address, size_t size);
 int32_t send_signal(thread_ident thread, uint32_t signal);
 }
+
+// Paths, file status, directories and volumes. A base descriptor of -1
+// resolves a relative path against the current directory; a descriptor with
+// a null path names the node it is open on.
+extern "C" {
+int32_t _krstat_(int32_t base, const char *path, struct stat *status, int32_t follow);
+int32_t _kwstat_(int32_t base, const char *path, const struct stat *status, uint32_t mask, int32_t follow);
+int32_t _kmkdir_(int32_t base, const char *path, mode_t mode);
+int32_t _krmdir_(int32_t base, const char *path);
+int32_t _ksymlink_(const char *target, int32_t base, const char *path);
+int32_t _kreadlink_(int32_t base, const char *path, char *buffer, size_t size);
+int32_t _klink_(int32_t base, const char *existing, int32_t new_base, const char *path);
+int32_t _krename_(int32_t base, const char *existing, int32_t new_base, const char *path);
+int32_t _kunlink_(int32_t base, const char *path);
+int32_t _kchdir_(int32_t base, const char *path);
+int32_t _kaccess_(int32_t base, const char *path, int32_t mode);
+int32_t _kopendir_(int32_t base, const char *path, int32_t reserved);
+int32_t _kreaddir_(int32_t fd, struct dirent *buffer, size_t size, int32_t count);
+int32_t _krewinddir_(int32_t fd);
+int32_t _kclosedir_(int32_t fd);
+int32_t _kstatfs_(dev_t device, int32_t *cookie, int32_t base, const char *path, fs_info *info);
+int32_t _kmount_(const char *file_system, int32_t base, const char *where, const char *device,
+                 uint32_t flags, void *parameters, size_t length);
+int32_t _kunmount_(int32_t base, const char *path);
+int32_t _kget_rtc_info_(kernel_rtc_info *info);
+}

@@ -1,15 +1,19 @@
 // The library's own initialisation and termination routines.
+#include "memory/main_heap.h"
 #include "runtime/exit_handlers.h"
 #include "runtime/image_statics.h"
 #include "runtime/library_semaphores.h"
 #include "runtime/timing.h"
+#include <stdlib.h>
 
 extern "C" {
 
 int _init_routine_() {
-    // (The main heap's start-up and the "heap" area join here, before and
-    // after the timing set-up, with the allocator.)
+    // (The registration of the library's exception tables comes first, here,
+    // with the exception-table registry.)
+    start_main_heap();
     timing_setup();
+    if (!create_heap_area()) exit(1);
     image_statics::run_constructor_table();
     return 0;
 }
@@ -18,6 +22,9 @@ int _term_routine_() {
     image_statics::run_static_destructors();
     run_exit_handlers();
     delete_library_semaphores();
+    terminate_main_heap();
+    // (The withdrawal of the library's exception tables comes last, here,
+    // with the exception-table registry.)
     return 0;
 }
 

@@ -1,0 +1,213 @@
+// Directory streams of the gate. A directory descriptor is a host
+// descriptor open on the directory; entries are read one at a time and the
+// stream's position is set just past each entry handed out, so nothing is
+// lost between calls.
+//
+// Mount points are reported as the system sees them: in the root directory
+// the entry "boot" is the boot folder's root (listed even where the host has
+// no such entry), ".." in the boot folder's root is the root, and an entry
+// on which a host volume is mounted carries that volume's root.
+#include "errors.h"
+#include "linux.h"
+#include "linux_files.h"
+#include "paths.h"
+#include "stat_records.h"
+#include "support.h"
+#include <status.h>
+
+namespace {
+
+using kernel::NodeIdentity;
+
+constexpr int tracked_descriptors = 1024;
+
+struct DirectoryState {
+    bool open;          // opened by _kopendir_
+    bool host_root;     // the root directory: its "boot" is the boot folder
+    bool boot_root;     // the boot folder's root: its ".." is the root
+    bool boot_listed;   // "boot" handed out since the start or the last rewind
+    int32_t device;     // the directory's volume
+    NodeIdentity node;  // the directory as the host knows it
+};
+
+DirectoryState states[tracked_descriptors];
+
+int32_t describe(int fd, DirectoryState &state) {
+    host::Statx status{};
+    long result = host::statx(fd, "", host::at_empty_path, &status);
+    if (host::failed(result)) return kernel::status_from_host(result);
+    const kernel::BootFolder &boot = kernel::boot_folder();
+    state = {};
+    state.node = kernel::identity_of(status);
+    state.device = kernel::device_of_node(fd, status);
+    state.host_root = kernel::same_node(state.node, kernel::host_root());
+    state.boot_root = boot.present && kernel::same_node(state.node, boot.root);
+    return 0;
+}
+
+DirectoryState *tracked(int fd) {
+    if (fd < 0 || fd >= tracked_descriptors || !states[fd].open) return nullptr;
+    return &states[fd];
+}
+
+bool is_named(const char *name, const char *expected) { return kernel::compare_strings(name, expected) == 0; }
+
+// A host entry of the stream, left unconsumed in `buffer`.
+struct PendingEntry {
+    alignas(8) uint8_t buffer[1024];
+    const host::Dirent64 *entry;
+};
+
+// 1: an entry is pending; 0: the end; negative: a status code.
+int32_t peek_entry(int fd, PendingEntry &pending) {
+    long result = host::call(host::nr_getdents64, fd, (long)pending.buffer, (long)sizeof pending.buffer);
+    if (host::failed(result)) return kernel::status_from_host(result);
+    if (result == 0) return 0;
+    pending.entry = (const host::Dirent64 *)pending.buffer;
+    return 1;
+}
+
+// Moves the stream just past the pending entry (getdents may have read more).
+int32_t consume_entry(int fd, const host::Dirent64 &entry) {
+    int64_t position = 0;
+    long result = host::call(host::nr_llseek, fd, (long)(entry.next_offset >> 32),
+                             (long)(uint32_t)entry.next_offset, (long)&position, host::seek_set);
+    return host::failed(result) ? kernel::status_from_host(result) : 0;
+}
+
+// The device and node number the system reports for an entry.
+kernel::EntryFacts facts_of(int fd, DirectoryState &state, const host::Dirent64 &entry) {
+    const kernel::BootFolder &boot = kernel::boot_folder();
+    kernel::EntryFacts facts{state.device, entry.inode, state.device, state.node.inode};
+    if (is_named(entry.name, ".")) return facts;
+    if (is_named(entry.name, "..")) {
+        if (state.boot_root) {
+            const NodeIdentity &root = kernel::host_root();
+            facts.device = kernel::device_number(root.major, root.minor);
+            facts.inode = root.inode;
+        }
+        return facts;
+    }
+    if (state.host_root && boot.present && is_named(entry.name, "boot")) {
+        state.boot_listed = true;
+        facts.device = kernel::boot_device;
+        facts.inode = boot.root.inode;
+        return facts;
+    }
+    if (boot.present && entry.inode == boot.root.inode && state.node.major == boot.root.major &&
+        state.node.minor == boot.root.minor) {
+        facts.device = kernel::boot_device;  // the boot folder seen from its host parent
+        return facts;
+    }
+    if (entry.type == host::dt_directory || entry.type == host::dt_unknown) {
+        // A host volume mounted here: the entry is that volume's root.
+        host::Statx status{};
+        if (!host::failed(host::statx(fd, entry.name, host::at_symlink_nofollow, &status)) &&
+            (status.dev_major != state.node.major || status.dev_minor != state.node.minor)) {
+            facts.device = kernel::device_number(status.dev_major, status.dev_minor);
+            facts.inode = status.inode;
+        }
+    }
+    return facts;
+}
+
+// The root's "boot" entry when the host's root has none.
+const host::Dirent64 &boot_entry(PendingEntry &pending) {
+    auto *entry = (host::Dirent64 *)pending.buffer;
+    memset(entry, 0, sizeof pending.buffer);
+    entry->inode = kernel::boot_folder().root.inode;
+    entry->type = host::dt_directory;
+    memcpy(entry->name, "boot", 5);
+    return *entry;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Opens a directory stream on a path (base -1 or a directory descriptor), or
+// with a null path on the directory the descriptor `base` is open on. The
+// last argument is reserved and must be 0.
+int32_t kcall__kopendir_(int32_t base, const char *path, int32_t reserved) {
+    if (reserved != 0) return ERR_BAD_VALUE;
+    kernel::HostPath place;
+    if (path) {
+        int32_t status = kernel::resolve_path(base, path, place);
+        if (status < 0) return status;
+    } else {
+        place.directory = base;
+        memcpy(place.path, ".", 2);
+    }
+    long fd = host::call(host::nr_openat, place.directory, (long)place.path,
+                         host::o_rdonly | host::o_directory | host::o_cloexec | host::o_largefile);
+    if (host::failed(fd)) return kernel::status_from_host(fd);
+    DirectoryState state;
+    int32_t status = describe((int)fd, state);
+    if (status < 0) {
+        host::close((int)fd);
+        return status;
+    }
+    state.open = true;
+    if (fd < tracked_descriptors) states[fd] = state;
+    return (int32_t)fd;
+}
+
+// Stores up to `count` entries into `buffer` (`size` bytes), each
+// d_reclen bytes long; returns how many, 0 at the end of the directory.
+int32_t kcall__kreaddir_(int32_t fd, uint8_t *buffer, uint32_t size, int32_t count) {
+    if (!buffer) return ERR_BAD_ADDRESS;
+    if (count < 1) return ERR_BAD_VALUE;
+    DirectoryState untracked;
+    DirectoryState *state = tracked(fd);
+    if (!state) {
+        // Not opened here (or beyond the table): described afresh each time.
+        int32_t status = describe(fd, untracked);
+        if (status < 0) return status;
+        state = &untracked;
+    }
+    PendingEntry pending;
+    int32_t stored = 0;
+    uint32_t used = 0;
+    while (stored < count) {
+        int32_t found = peek_entry(fd, pending);
+        if (found < 0) return stored ? stored : found;
+        bool synthetic = false;
+        if (found == 0) {
+            // Only a stream opened here remembers that "boot" was listed.
+            bool owes_boot = state->open && state->host_root && !state->boot_listed;
+            if (!owes_boot || !kernel::boot_folder().present) break;
+            pending.entry = &boot_entry(pending);
+            synthetic = true;
+        }
+        const host::Dirent64 &entry = *pending.entry;
+        size_t length = kernel::entry_record_length(strlen(entry.name));
+        if (used + length > size) {
+            if (stored == 0) return ERR_BAD_VALUE;
+            break;
+        }
+        kernel::EntryFacts facts = facts_of(fd, *state, entry);
+        if (!synthetic) {
+            int32_t status = consume_entry(fd, entry);
+            if (status < 0) return stored ? stored : status;
+        }
+        kernel::convert_entry(entry, facts, buffer + used);
+        used += length;
+        stored++;
+    }
+    return stored;
+}
+
+int32_t kcall__krewinddir_(int32_t fd) {
+    int64_t position = 0;
+    long result = host::call(host::nr_llseek, fd, 0, 0, (long)&position, host::seek_set);
+    if (host::failed(result)) return kernel::status_from_host(result);
+    if (DirectoryState *state = tracked(fd)) state->boot_listed = false;
+    return 0;
+}
+
+int32_t kcall__kclosedir_(int32_t fd) {
+    if (DirectoryState *state = tracked(fd)) *state = {};
+    return kernel::host_result(host::close(fd));
+}
+
+}  // extern "C"

@@ -1,0 +1,52 @@
+// The host's status, directory-entry and volume records to the system's,
+// and the system's device identifiers of host nodes.
+#pragma once
+#include <stdint.h>
+#include <stddef.h>
+#include "../../src/kernel/records.h"
+#include "linux_files.h"
+
+namespace kernel {
+
+// The boot folder's volume. Host volumes are identified by their host device
+// numbers packed into 31 bits, which never reach this value in practice (it
+// would be minor number 0x7F000 of the unnamed devices).
+constexpr int32_t boot_device = 0x7F000000;
+
+// A host device number as the system's device identifier.
+int32_t device_number(uint32_t major, uint32_t minor);
+// The system's device of the node that `fd` is open on, whose host status
+// is `status`: the boot folder's volume for nodes inside it.
+int32_t device_of_node(int fd, const host::Statx &status);
+
+// Reads the status of the node `fd` is open on into the system's record.
+int32_t status_of_descriptor(int fd, kernel_stat &out);
+
+// What an entry is, beyond the host's entry: the volume and node number the
+// system reports (they differ from the host's at mount points).
+struct EntryFacts {
+    int32_t device;
+    uint64_t inode;
+    int32_t directory_device;
+    uint64_t directory_inode;
+};
+
+// The size of the system's record for a name of `name_length` characters.
+size_t entry_record_length(size_t name_length);
+
+// The conversions: one per record.
+void convert_status(const host::Statx &from, int32_t device, kernel_stat &to);
+// Writes entry_record_length(strlen(from.name)) bytes at `to`.
+void convert_entry(const host::Dirent64 &from, const EntryFacts &facts, uint8_t *to);
+
+struct VolumeFacts {
+    int32_t device;
+    uint64_t root_inode;
+    uint32_t flags;
+    const char *device_name;
+    const char *volume_name;
+    const char *type_name;
+};
+void convert_volume(const host::Statfs64 &from, const VolumeFacts &facts, kernel_fs_info &to);
+
+}  // namespace kernel

@@ -1,0 +1,11 @@
+#include "memory/entry_points.h"
+#include "memory/heap.h"
+
+// count × size must fit in 32 bits; the block comes through the malloc slot.
+extern "C" void *calloc(size_t count, size_t size) {
+    uint64_t total = (uint64_t)count * size;
+    if (total > 0xFFFFFFFFu) return nullptr;
+    void *block = main_heap_malloc((size_t)total);
+    if (block) heap::zero_bytes(block, (size_t)total);
+    return block;
+}

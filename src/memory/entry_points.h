@@ -1,0 +1,20 @@
+// The main heap's entry points, before any leak recording: the replacement
+// slots when set (the debugging heap), else the generic functions.
+#pragma once
+#include "memory/main_heap.h"
+
+inline void *main_heap_malloc(size_t size) {
+    if (auto replacement = main_heap_table.malloc_replacement) return replacement(size, &main_heap, &main_heap_table);
+    return _malloc(size, &main_heap, &main_heap_table);
+}
+
+inline void main_heap_free(void *address) {
+    if (auto replacement = main_heap_table.free_replacement) return replacement(address, &main_heap, &main_heap_table);
+    _free(address, &main_heap, &main_heap_table);
+}
+
+inline void *main_heap_realloc(void *address, size_t size) {
+    if (auto replacement = main_heap_table.realloc_replacement)
+        return replacement(address, size, &main_heap, &main_heap_table);
+    return _realloc(address, size, &main_heap, &main_heap_table);
+}

@@ -1,0 +1,4 @@
+#include "memory/init_locks.h"
+
+LightLock mallocInitLock("mallocLock");
+LightLock newInitLock("newInitLock");

@@ -1,0 +1,55 @@
+// The main heap's descriptor and operations table, and its life.
+#include "memory/main_heap.h"
+#include "memory/heap.h"
+#include "kernel/syscalls.h"
+#include <stdlib.h>
+
+heap_descriptor main_heap;
+heap_operations main_heap_table;
+
+namespace {
+
+// sbrk as a core operation: failure is null, not -1.
+void *main_heap_core(int32_t increment, heap_descriptor *) {
+    void *result = sbrk(increment);
+    return result == (void *)-1 ? nullptr : result;
+}
+
+void clear(void *record, size_t size) { heap::zero_bytes(record, size); }
+
+// A fresh, free lock; abort when the kernel has no semaphore for it.
+void make_lock() {
+    CountingLock &lock = heap::lock_of(&main_heap);
+    sem_ident semaphore = create_sem(0, "gen_malloc");
+    if (semaphore < 0) abort();
+    lock.semaphore = semaphore;
+    lock.count = 0;
+}
+
+}  // namespace
+
+void start_main_heap() {
+    clear(&main_heap, sizeof main_heap);
+    make_lock();
+    clear(&main_heap_table, sizeof main_heap_table);
+    main_heap_table.core = main_heap_core;
+    main_heap_table.free_pages = _kfree_memory_;
+}
+
+void terminate_main_heap() {
+    CountingLock &lock = heap::lock_of(&main_heap);
+    delete_sem(lock.semaphore);
+    lock.semaphore = -1;
+    lock.count = 0;
+    main_heap.initialised = 0;
+}
+
+void main_heap_before_fork() { heap::lock_of(&main_heap).lock(); }
+
+void main_heap_after_fork_parent() { heap::lock_of(&main_heap).unlock(); }
+
+// The copied lock may be held by a thread that the child does not have.
+void main_heap_after_fork_child() {
+    refresh_heap_area();
+    make_lock();
+}

@@ -1,0 +1,3 @@
+#include "memory/main_heap.h"
+
+extern "C" struct mstats mstats(void) { return _mstats(&main_heap, &main_heap_table); }

@@ -1,0 +1,9 @@
+// isspace: white-space control or the space character. The low byte of the
+// argument is the index (EOF gives entry FF, which has no class); the result is
+// the class byte ANDed with the mask, non-zero but not necessarily 1 for a
+// member.
+#include <ctype.h>
+
+#undef isspace
+
+extern "C" int isspace(int character) { return __ctype_map[character & 0xFF] & _CTYPE_SPACE_MASK; }

@@ -1,0 +1,244 @@
+/* Directory streams: every entry of a directory exactly once (also when it
+ * has many), node numbers that match stat, the end leaving errno alone,
+ * rewinding, kernel failures in errno, the entry record's layout as the
+ * kernel stores it, and the root listing /boot as a mount point. */
+#include "file_fixtures.h"
+#include "harness.h"
+#include "test_seam.h"
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int32_t _kopendir_(int32_t base, const char *path, int32_t reserved);
+int32_t _kreaddir_(int32_t fd, void *buffer, size_t size, int32_t count);
+int32_t _kclosedir_(int32_t fd);
+
+#define MANY 300
+
+static char scratch[96];
+
+/* "f" followed by the number's three digits. */
+static char *numbered(char *out, int number)
+{
+    out[0] = 'f';
+    out[1] = (char)('0' + number / 100);
+    out[2] = (char)('0' + number / 10 % 10);
+    out[3] = (char)('0' + number % 10);
+    out[4] = 0;
+    return out;
+}
+
+static int number_of(const char *name)
+{
+    if (name[0] != 'f' || text_length(name) != 4)
+        return -1;
+    return (name[1] - '0') * 100 + (name[2] - '0') * 10 + (name[3] - '0');
+}
+
+static void make_files(int count)
+{
+    char name[8], path[160];
+    for (int i = 0; i < count; i++) {
+        int fd = open(join(path, scratch, "/", numbered(name, i)), O_WRONLY | O_CREAT, 0644);
+        CHECK(fd >= 0);
+        close(fd);
+    }
+}
+
+/* Lists the scratch folder once; counts each numbered file. */
+static int list_once(DIR *directory, int *seen, int *dots)
+{
+    struct dirent *entry;
+    int total = 0;
+    char path[160];
+    struct stat status;
+    *dots = 0;
+    for (int i = 0; i < MANY; i++)
+        seen[i] = 0;
+    while ((entry = readdir(directory)) != NULL) {
+        total++;
+        if (same_text(entry->d_name, ".") || same_text(entry->d_name, "..")) {
+            (*dots)++;
+            continue;
+        }
+        int number = number_of(entry->d_name);
+        CHECK(number >= 0 && number < MANY);
+        if (number < 0 || number >= MANY)
+            continue;
+        seen[number]++;
+        if (number % 50 == 0) {
+            CHECK_EQ(stat(join(path, scratch, "/", entry->d_name), &status), 0);
+            CHECK_EQ(entry->d_ino, status.st_ino);
+        }
+    }
+    return total;
+}
+
+static int all_seen_once(const int *seen)
+{
+    for (int i = 0; i < MANY; i++)
+        if (seen[i] != 1)
+            return 0;
+    return 1;
+}
+
+static void every_entry_once(void)
+{
+    static int seen[MANY];
+    int dots;
+    harness_group("listing");
+    make_files(MANY);
+    DIR *directory = opendir(scratch);
+    CHECK(directory != NULL);
+    if (!directory)
+        return;
+    errno = ERRNO_UNTOUCHED;
+    CHECK_EQ(list_once(directory, seen, &dots), MANY + 2);
+    CHECK(all_seen_once(seen));
+    CHECK_EQ(dots, 2);
+    /* The end: null, errno untouched, and it stays the end. */
+    CHECK_EQ(errno, ERRNO_UNTOUCHED);
+    CHECK(readdir(directory) == NULL);
+    CHECK_EQ(errno, ERRNO_UNTOUCHED);
+
+    CHECK_EQ(rewinddir(directory), 0);
+    CHECK_EQ(list_once(directory, seen, &dots), MANY + 2);
+    CHECK(all_seen_once(seen));
+    CHECK_EQ(closedir(directory), 0);
+}
+
+static void failures_reach_errno(void)
+{
+    char path[160];
+    harness_group("directory errors");
+    errno = ERRNO_UNTOUCHED;
+    CHECK(opendir(join(path, scratch, "/missing", NULL)) == NULL);
+    CHECK_EQ(errno, ENOENT);
+    errno = ERRNO_UNTOUCHED;
+    CHECK(opendir(join(path, scratch, "/f000", NULL)) == NULL);
+    CHECK_EQ(errno, ENOTDIR);
+
+    /* What the wrappers pass, and forced failures. */
+    DIR *directory = opendir(scratch);
+    CHECK(directory != NULL);
+    if (!directory)
+        return;
+    struct SeamTraceEntry call = {0};
+    seam_reset();
+    seam_fail(CALL_READDIR, EIO, 1);
+    errno = ERRNO_UNTOUCHED;
+    CHECK(readdir(directory) == NULL);
+    CHECK_EQ(errno, EIO);
+    CHECK(seam_last_call(CALL_READDIR, &call));
+    CHECK_EQ(call.arguments[0], (uint32_t)directory->fd);
+    CHECK_EQ(call.arguments[1], (uint32_t)&directory->ent);
+    CHECK_EQ(call.arguments[2], 284);
+    CHECK_EQ(call.arguments[3], 1);
+
+    seam_fail(CALL_REWINDDIR, EBADF, 1);
+    errno = ERRNO_UNTOUCHED;
+    CHECK_EQ(rewinddir(directory), EBADF);
+    CHECK_EQ(errno, ERRNO_UNTOUCHED);
+
+    seam_fail(CALL_OPENDIR, EACCES, 1);
+    errno = ERRNO_UNTOUCHED;
+    CHECK(opendir(scratch) == NULL);
+    CHECK_EQ(errno, EACCES);
+    CHECK(seam_last_call(CALL_OPENDIR, &call));
+    CHECK_EQ(call.arguments[0], (uint32_t)-1);
+    CHECK_EQ(call.arguments[1], (uint32_t)scratch);
+    CHECK_EQ(call.arguments[2], 0);
+
+    /* closedir reports the failure; the descriptor is then closed for real
+     * so nothing leaks. */
+    int fd = directory->fd;
+    seam_fail(CALL_CLOSEDIR, EIO, 1);
+    errno = ERRNO_UNTOUCHED;
+    CHECK_EQ(closedir(directory), -1);
+    CHECK_EQ(errno, EIO);
+    seam_reset();
+    CHECK_EQ(_kclosedir_(fd), 0);
+}
+
+/* The kernel's records: the name at byte 26, d_reclen bytes apart, and no
+ * byte written past the buffer it was given. */
+static void kernel_records_have_their_layout(void)
+{
+    unsigned char buffer[600];
+    harness_group("entry records");
+    int fd = _kopendir_(-1, scratch, 0);
+    CHECK(fd >= 0);
+    harness_fill(buffer, HARNESS_CANARY, sizeof buffer);
+    int32_t count = _kreaddir_(fd, buffer, 200, 8);
+    CHECK(count >= 2 && count <= 6); /* short names: 32 bytes each */
+    CHECK(harness_untouched(buffer + 200, sizeof buffer - 200));
+    size_t offset = 0;
+    for (int32_t i = 0; i < count; i++) {
+        const struct dirent *entry = (const struct dirent *)(buffer + offset);
+        const char *name = (const char *)buffer + offset + 26;
+        CHECK_EQ(entry->d_reclen, 32);
+        CHECK(text_length(name) >= 1 && text_length(name) <= 4);
+        offset += entry->d_reclen;
+    }
+    /* A buffer too small for even one entry is refused, untouched. */
+    harness_fill(buffer, HARNESS_CANARY, sizeof buffer);
+    CHECK_EQ(_kreaddir_(fd, buffer, 20, 1), EINVAL);
+    CHECK(harness_untouched(buffer, sizeof buffer));
+    CHECK_EQ(_kclosedir_(fd), 0);
+    CHECK_EQ(_kopendir_(-1, scratch, 1), EINVAL);
+}
+
+static int find_entry(const char *path, const char *name, struct dirent *out)
+{
+    DIR *directory = opendir(path);
+    struct dirent *entry;
+    int found = 0;
+    if (!directory)
+        return 0;
+    while ((entry = readdir(directory)) != NULL) {
+        if (same_text(entry->d_name, name)) {
+            *out = *entry;
+            found++;
+        }
+    }
+    closedir(directory);
+    return found;
+}
+
+static void the_root_lists_boot(void)
+{
+    struct dirent entry;
+    struct stat boot, root;
+    harness_group("/boot in listings");
+    CHECK_EQ(stat("/boot", &boot), 0);
+    CHECK_EQ(stat("/", &root), 0);
+    CHECK_EQ(find_entry("/", "boot", &entry), 1);
+    CHECK_EQ(entry.d_ino, boot.st_ino);
+    CHECK_EQ(entry.d_dev, boot.st_dev);
+    CHECK_EQ(find_entry("/boot", "..", &entry), 1);
+    CHECK_EQ(entry.d_ino, root.st_ino);
+    CHECK_EQ(find_entry("/boot", "vesk", &entry), 1);
+    CHECK_EQ(entry.d_dev, boot.st_dev);
+}
+
+static void remove_files(void)
+{
+    char name[8], path[160];
+    for (int i = 0; i < MANY; i++)
+        unlink(join(path, scratch, "/", numbered(name, i)));
+}
+
+int main(void)
+{
+    unique_name(scratch, "/tmp/tessera-directory-");
+    CHECK_EQ(mkdir(scratch, 0755), 0);
+    every_entry_once();
+    failures_reach_errno();
+    kernel_records_have_their_layout();
+    the_root_lists_boot();
+    remove_files();
+    CHECK_EQ(rmdir(scratch), 0);
+    return harness_finish();
+}

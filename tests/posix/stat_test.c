@@ -1,0 +1,232 @@
+/* File status: the 60-byte record as the kernel fills it from the host's,
+ * the fields that the write mask of _kwstat_ applies (mode, owner, 64-bit
+ * size, times), links described themselves or followed, and the devices
+ * that tell the /boot volume from the root's. */
+#include "file_fixtures.h"
+#include "harness.h"
+#include "test_seam.h"
+#include <errno.h>
+#include <fcntl.h>
+#include <fs_info.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+#include <utime.h>
+
+int32_t _kwstat_(int32_t base, const char *path, const struct stat *status, uint32_t mask, int32_t follow);
+
+#define FOUR_GIB 0x100000000LL
+
+static char scratch[96];
+static char file[160];
+static char link_path[160];
+
+static void the_record_describes_the_file(void)
+{
+    struct stat status, through_descriptor;
+    harness_group("status record");
+    umask(022);
+    time_t before = time(NULL);
+    int fd = open(file, O_RDWR | O_CREAT | O_TRUNC, 0666);
+    CHECK(fd >= 0);
+    char block[1234] = {0};
+    CHECK_EQ(write(fd, block, sizeof block), (ssize_t)sizeof block);
+    time_t after = time(NULL);
+
+    harness_fill(&status, HARNESS_CANARY, sizeof status);
+    CHECK_EQ(stat(file, &status), 0);
+    CHECK(S_ISREG(status.st_mode));
+    CHECK_EQ(status.st_mode & 07777, 0644);
+    CHECK_EQ(status.st_size, 1234);
+    CHECK_EQ(status.st_nlink, 1);
+    CHECK_EQ(status.st_uid, getuid());
+    CHECK_EQ(status.st_gid, getgid());
+    CHECK(status.st_blksize > 0);
+    CHECK(status.st_mtime >= before && status.st_mtime <= after);
+    CHECK(status.st_ctime >= before && status.st_ctime <= after);
+    CHECK(status.st_crtime >= before - 1 && status.st_crtime <= after);
+    CHECK(status.st_dev >= 0);
+
+    CHECK_EQ(fstat(fd, &through_descriptor), 0);
+    CHECK_EQ(through_descriptor.st_dev, status.st_dev);
+    CHECK_EQ(through_descriptor.st_ino, status.st_ino);
+    CHECK_EQ(through_descriptor.st_size, 1234);
+    CHECK_EQ(close(fd), 0);
+
+    errno = ERRNO_UNTOUCHED;
+    CHECK_EQ(fstat(fd, &status), -1);
+    CHECK_EQ(errno, EBADF);
+}
+
+static void links_are_followed_or_described(void)
+{
+    struct stat target, followed, itself;
+    harness_group("stat follows links, lstat does not");
+    CHECK_EQ(symlink(file, link_path), 0);
+    CHECK_EQ(stat(file, &target), 0);
+    CHECK_EQ(stat(link_path, &followed), 0);
+    CHECK_EQ(lstat(link_path, &itself), 0);
+    CHECK_EQ(followed.st_ino, target.st_ino);
+    CHECK(S_ISREG(followed.st_mode));
+    CHECK(S_ISLNK(itself.st_mode));
+    CHECK(itself.st_ino != target.st_ino);
+    CHECK_EQ(itself.st_size, (off_t)text_length(file));
+
+    /* A link's own mode cannot be changed on this host; its target's can. */
+    CHECK_EQ(_kwstat_(-1, link_path, &itself, WSTAT_MODE, 0), ERR_UNSUPPORTED);
+    CHECK_EQ(unlink(link_path), 0);
+}
+
+struct MissingCase {
+    const char *suffix;
+    int32_t code;
+};
+
+static void errors_arrive_unchanged(void)
+{
+    static const struct MissingCase cases[] = {
+        {"/missing", ENOENT},
+        {"/missing/deeper", ENOENT},
+        {"/file/below-a-file", ENOTDIR},
+    };
+    char path[200];
+    struct stat status;
+    harness_group("status errors");
+    for (size_t i = 0; i < COUNT_OF(cases); i++) {
+        join(path, scratch, cases[i].suffix, NULL);
+        errno = ERRNO_UNTOUCHED;
+        CHECK_EQ(stat(path, &status), -1);
+        CHECK_EQ(errno, cases[i].code);
+        errno = ERRNO_UNTOUCHED;
+        CHECK_EQ(lstat(path, &status), -1);
+        CHECK_EQ(errno, cases[i].code);
+        errno = ERRNO_UNTOUCHED;
+        CHECK_EQ(chmod(path, 0600), -1);
+        CHECK_EQ(errno, cases[i].code);
+    }
+    /* Fields outside the write mask are refused, not guessed at. */
+    CHECK_EQ(_kwstat_(-1, file, &status, 0x40, 1), ERR_BAD_VALUE);
+}
+
+static void masked_fields_are_written(void)
+{
+    struct stat status;
+    harness_group("write mask");
+    CHECK_EQ(chmod(file, 0600), 0);
+    CHECK_EQ(stat(file, &status), 0);
+    CHECK_EQ(status.st_mode & 07777, 0600);
+    CHECK(S_ISREG(status.st_mode));
+
+    /* Sizes travel as 64 bits. */
+    CHECK_EQ(truncate(file, FOUR_GIB + 16), 0);
+    CHECK_EQ(stat(file, &status), 0);
+    CHECK_EQ(status.st_size, FOUR_GIB + 16);
+    int fd = open(file, O_RDWR);
+    CHECK(fd >= 0);
+    CHECK_EQ(ftruncate(fd, 10), 0);
+    CHECK_EQ(fstat(fd, &status), 0);
+    CHECK_EQ(status.st_size, 10);
+    errno = ERRNO_UNTOUCHED;
+    CHECK_EQ(ftruncate(fd, -1), -1);
+    CHECK_EQ(errno, EINVAL);
+
+    /* Giving a file to its own owner always works; the super-user can give
+     * it to anyone. */
+    CHECK_EQ(chown(file, getuid(), getgid()), 0);
+    CHECK_EQ(fchown(fd, getuid(), getgid()), 0);
+    if (geteuid() == 0) {
+        CHECK_EQ(chown(file, 1234, 5678), 0);
+        CHECK_EQ(stat(file, &status), 0);
+        CHECK_EQ(status.st_uid, 1234);
+        CHECK_EQ(status.st_gid, 5678);
+        CHECK_EQ(fchown(fd, 4321, 8765), 0);
+        CHECK_EQ(fstat(fd, &status), 0);
+        CHECK_EQ(status.st_uid, 4321);
+        CHECK_EQ(status.st_gid, 8765);
+        CHECK_EQ(chown(file, 0, 0), 0);
+    }
+    CHECK_EQ(close(fd), 0);
+
+    struct utimbuf times = {1000000000, 1200000000};
+    CHECK_EQ(utime(file, &times), 0);
+    CHECK_EQ(stat(file, &status), 0);
+    CHECK_EQ(status.st_atime, 1000000000);
+    CHECK_EQ(status.st_mtime, 1200000000);
+    time_t before = time(NULL);
+    CHECK_EQ(utime(file, NULL), 0);
+    CHECK_EQ(stat(file, &status), 0);
+    CHECK(status.st_atime >= before && status.st_atime <= time(NULL));
+    CHECK_EQ(status.st_atime, status.st_mtime);
+}
+
+static void boot_is_a_volume_of_its_own(void)
+{
+    struct stat boot, root, above_boot, boot_again, inside;
+    harness_group("/boot is mounted on the root");
+    CHECK_EQ(stat("/boot", &boot), 0);
+    CHECK_EQ(stat("/", &root), 0);
+    CHECK(S_ISDIR(boot.st_mode));
+    CHECK(boot.st_dev != root.st_dev);
+    CHECK_EQ(dev_for_path("/boot"), boot.st_dev);
+    CHECK_EQ(dev_for_path("/"), root.st_dev);
+    CHECK_EQ(dev_for_path("/boot/vesk/etc"), boot.st_dev);
+
+    /* ".." of the volume's root is the system's root, however spelt. */
+    CHECK_EQ(stat("/boot/..", &above_boot), 0);
+    CHECK_EQ(above_boot.st_ino, root.st_ino);
+    CHECK_EQ(above_boot.st_dev, root.st_dev);
+    CHECK_EQ(stat("/boot/vesk/../../boot", &boot_again), 0);
+    CHECK_EQ(boot_again.st_ino, boot.st_ino);
+    CHECK_EQ(boot_again.st_dev, boot.st_dev);
+    CHECK_EQ(chdir("/boot/vesk"), 0);
+    CHECK_EQ(stat("../../boot/vesk/etc", &inside), 0);
+    CHECK_EQ(inside.st_dev, boot.st_dev);
+    CHECK_EQ(stat("../..", &above_boot), 0);
+    CHECK_EQ(above_boot.st_ino, root.st_ino);
+    CHECK_EQ(chdir("/"), 0);
+    CHECK_EQ(stat("boot", &boot_again), 0);
+    CHECK_EQ(boot_again.st_ino, boot.st_ino);
+    CHECK_EQ(boot_again.st_dev, boot.st_dev);
+
+    /* The zone files are the host's, reached through a link in /boot. */
+    struct stat zones;
+    CHECK_EQ(lstat("/boot/vesk/etc/timezones", &zones), 0);
+    CHECK(S_ISLNK(zones.st_mode));
+    CHECK_EQ(stat("/boot/vesk/etc/timezones/UTC", &zones), 0);
+    CHECK(S_ISREG(zones.st_mode));
+}
+
+static void dev_for_path_reports_raw_codes(void)
+{
+    char path[200];
+    harness_group("dev_for_path failures");
+    errno = ERRNO_UNTOUCHED;
+    CHECK_EQ(dev_for_path(join(path, scratch, "/missing", NULL)), ENOENT);
+    CHECK_EQ(errno, ERRNO_UNTOUCHED);
+    seam_reset();
+    seam_fail(CALL_RSTAT, EIO, 1);
+    CHECK_EQ(dev_for_path("/"), EIO);
+    CHECK_EQ(errno, ERRNO_UNTOUCHED);
+    struct SeamTraceEntry call = {0};
+    CHECK(seam_last_call(CALL_RSTAT, &call));
+    CHECK_EQ(call.arguments[0], (uint32_t)-1);
+    CHECK_EQ(call.arguments[3], 1);
+    seam_reset();
+}
+
+int main(void)
+{
+    unique_name(scratch, "/tmp/tessera-stat-");
+    CHECK_EQ(mkdir(scratch, 0755), 0);
+    join(file, scratch, "/file", NULL);
+    join(link_path, scratch, "/link", NULL);
+    the_record_describes_the_file();
+    links_are_followed_or_described();
+    errors_arrive_unchanged();
+    masked_fields_are_written();
+    boot_is_a_volume_of_its_own();
+    dev_for_path_reports_raw_codes();
+    CHECK_EQ(unlink(file), 0);
+    CHECK_EQ(rmdir(scratch), 0);
+    return harness_finish();
+}
