@@ -46,11 +46,10 @@ extern "C" {
 
 int32_t kcall__kopen_(int32_t base, const char *path, uint32_t flags, uint32_t mode, int32_t) {
     if (!path) return ERR_BAD_ADDRESS;
-    char host_path[kernel::host_path_capacity];
-    int32_t status = kernel::to_host_path(path, host_path);
+    kernel::HostPath place;
+    int32_t status = kernel::resolve_path(base, path, place);
     if (status < 0) return status;
-    long directory = base == -1 ? host::at_fdcwd : base;
-    return kernel::host_result(host::call(host::nr_openat, directory, (long)host_path,
+    return kernel::host_result(host::call(host::nr_openat, place.directory, (long)place.path,
                                            host_open_flags(flags), (long)(mode & 07777)));
 }
 
