@@ -121,6 +121,7 @@ status_code set_thread_priority(thread_ident thread, int32_t priority);
 status_code wait_for_thread(thread_ident thread, status_code *exit_value);
 status_code snooze(time_usecs microseconds);
 status_code _get_thread_info(thread_ident thread, thread_info *info, size_t size);
+status_code _kget_thread_stacks_(thread_ident thread, uint32_t *out);
 status_code _get_next_thread_info(team_ident team, int32_t *cookie, thread_info *info, size_t size);
 status_code snooze_until(time_usecs when, int timebase);
 

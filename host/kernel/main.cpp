@@ -103,6 +103,7 @@ extern "C" [[noreturn]] void kernel_main(uint32_t *initial_stack) {
     kernel::remember_environment(start.envp);
     open_gate();
     kernel::install_fault_handlers();
+    kernel::install_thread_signals();
     if (!start.program_headers || !start.entry)
         kernel::fatal("started without a program; the kernel is the interpreter of programs built for tessera");
     if (!kernel::load_program(start.program_headers, start.program_header_count, start.program_path))

@@ -19,6 +19,7 @@
 extern "C" long host_clone(unsigned long flags, void *child_stack, volatile int32_t *parent_tid,
                            volatile int32_t *child_tid);
 extern "C" [[noreturn]] void run_thread_entry(uint32_t entry, uint32_t argument, uint32_t stack);
+extern "C" void signal_restorer();
 
 namespace kernel {
 namespace {
@@ -44,8 +45,13 @@ struct Thread {
     volatile int32_t resumed;       // futex: 1 once resume_thread let it go
     volatile int32_t host_tid;      // futex: the host clears it when the thread is gone
     volatile int32_t exit_stored;   // futex: 1 once exit_value holds the result
+    volatile int32_t killed;        // kill_thread asked it to end
     int32_t exit_value;
 };
+
+// Private host signals through which one thread stops or ends another.
+constexpr long suspend_signal = 37;
+constexpr long kill_signal = 38;
 
 constexpr int max_threads = 1024;
 Thread threads[max_threads];
@@ -138,15 +144,47 @@ bool is_team_thread(int32_t id) {
     return thread && thread->life != finished;
 }
 
+namespace {
+
+void on_suspend_signal(int, void *, void *) {
+    Thread *thread;
+    {
+        MutexHolder holder(threads_lock);
+        thread = find(current_thread());
+    }
+    if (!thread) return;
+    wait_until(&thread->resumed, 0);
+}
+
+void on_kill_signal(int, void *, void *);
+
+void install_private_handler(long number, void (*handler)(int, void *, void *)) {
+    host::SigAction action{};
+    action.handler = (void *)handler;
+    action.flags = host::sa_siginfo | host::sa_restorer | host::sa_restart;
+    action.restorer = signal_restorer;
+    host::call(host::nr_rt_sigaction, number, (long)&action, 0, 8);
+}
+
+}  // namespace
+
+void install_thread_signals() {
+    install_private_handler(suspend_signal, on_suspend_signal);
+    install_private_handler(kill_signal, on_kill_signal);
+}
+
 }  // namespace kernel
 
 using namespace kernel;
 
 extern "C" {
 
+[[noreturn]] void thread_finished(int32_t exit_value);
+
 // First kernel code of a new host thread, on its own stack.
 [[noreturn]] void thread_trampoline(Thread *thread) {
     wait_until(&thread->resumed, 0);
+    if (thread->killed) thread_finished(ERR_INTERRUPTED);
     run_thread_entry(thread->entry, thread->argument, thread->stack_top - thread_entry_depth);
 }
 
@@ -210,6 +248,44 @@ int32_t kcall_resume_thread(int32_t id) {
     return 0;
 }
 
+int32_t kcall_suspend_thread(int32_t id) {
+    Thread *thread;
+    {
+        MutexHolder holder(threads_lock);
+        thread = find(id);
+        if (!thread || thread->life == finished) return ERR_BAD_THREAD_ID;
+        if (thread->life == suspended) return 0;
+        thread->life = suspended;
+        __atomic_store_n(&thread->resumed, 0, __ATOMIC_RELEASE);
+    }
+    if (id == current_thread()) {
+        wait_until(&thread->resumed, 0);
+        return 0;
+    }
+    long result = host::call(host::nr_tgkill, host::getpid(), id, suspend_signal);
+    return host::failed(result) ? ERR_BAD_THREAD_ID : 0;
+}
+
+// Ends a thread at once; its exit value is "Interrupted system call". Ending
+// the main thread ends the team.
+int32_t kcall_kill_thread(int32_t id) {
+    {
+        MutexHolder holder(threads_lock);
+        Thread *thread = find(id);
+        if (!thread || thread->life == finished) return ERR_BAD_THREAD_ID;
+        if (thread == &threads[0]) host::exit_group(ERR_INTERRUPTED & 0xFF);
+        thread->killed = 1;
+        if (thread->life == suspended) {
+            thread->life = running;
+            __atomic_store_n(&thread->resumed, 1, __ATOMIC_RELEASE);
+            host::futex_wake_up(&thread->resumed, 1);
+        }
+    }
+    if (id == current_thread()) thread_finished(ERR_INTERRUPTED);
+    host::call(host::nr_tgkill, host::getpid(), id, kill_signal);
+    return 0;
+}
+
 int32_t kcall_wait_for_thread(int32_t id, int32_t *exit_value) {
     Thread *thread;
     {
@@ -229,6 +305,16 @@ int32_t kcall_wait_for_thread(int32_t id, int32_t *exit_value) {
 }
 
 void kcall__kexit_thread_(int32_t status) { thread_finished(status); }
+
+}  // extern "C"
+
+namespace kernel {
+namespace {
+void on_kill_signal(int, void *, void *) { thread_finished(ERR_INTERRUPTED); }
+}  // namespace
+}  // namespace kernel
+
+extern "C" {
 
 void kcall__kexit_team_(int32_t status) { host::exit_group(status); }
 

@@ -13,4 +13,6 @@ constexpr uint32_t thread_entry_depth = 48;
 void register_main_thread(uint32_t stack_low, uint32_t stack_top);
 int32_t current_thread();
 bool is_team_thread(int32_t thread);
+// Installs the host handlers through which threads are suspended and killed.
+void install_thread_signals();
 }  // namespace kernel
