@@ -287,6 +287,8 @@ int32_t kcall_set_area_protection(int32_t id, uint32_t protection) {
 }
 
 // Drops the contents of whole pages in the range: they read back as zero.
+constexpr uint32_t small_release = 16 * page_size;
+
 int32_t kcall__kfree_memory_(uint32_t address, uint32_t size) {
     uint32_t start = page_ceiling(address);
     uint32_t end = page_floor(address + size);
@@ -296,6 +298,13 @@ int32_t kcall__kfree_memory_(uint32_t address, uint32_t size) {
     if (!area || end > area->address + area->size) return ERR_BAD_VALUE;
     // Shared pages belong to the clones too: they keep their contents.
     if (area->shared_fd >= 0) return 0;
+    // A few pages are cleared in place: far cheaper than asking the host
+    // for fresh ones, and they read back as zero all the same. Larger
+    // ranges are given back to the host.
+    if (end - start < small_release) {
+        memset((void *)start, 0, end - start);
+        return 0;
+    }
     void *mapped = host::mmap((void *)start, end - start, host_protection(area->protection),
                                host::map_private | host::map_anonymous | host::map_fixed, -1, 0);
     return host::failed((long)mapped) ? ERR_NO_MEMORY : 0;
