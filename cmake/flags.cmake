@@ -3,7 +3,10 @@
 # libraries, add-ons and tests.
 set(TESSERA_TARGET_FLAGS
     -m32 -march=pentium4 -msse2 -mfpmath=sse -mlong-double-64 -fshort-wchar
-    -fno-omit-frame-pointer -fno-stack-protector)
+    -fno-omit-frame-pointer -fno-stack-protector
+    # printf here follows its own rules; the compiler must not precompute
+    # its results by the usual ones.
+    -fno-printf-return-value)
 
 # Added for the library and the kernel: freestanding C++ that must not turn
 # its own copy loops back into calls of itself.

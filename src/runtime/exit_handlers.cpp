@@ -51,6 +51,17 @@ bool register_library_exit_handler(void (*handler)(void)) {
     return registered;
 }
 
+bool register_library_exit_handler_once(void (*handler)(void), volatile int32_t *registered) {
+    bool entered = enter_table();
+    bool appended = true;
+    if (*registered == 0) {
+        *registered = 1;
+        appended = append(handler);
+    }
+    leave_table(entered);
+    return appended;
+}
+
 void run_exit_handlers() {
     if (abort_flag) return;
     bool entered = enter_table();

@@ -1,0 +1,3 @@
+#include <stdio.h>
+
+extern "C" int feof(FILE *stream) { return stream->at_eof; }

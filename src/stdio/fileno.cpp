@@ -1,0 +1,3 @@
+#include <stdio.h>
+
+extern "C" int fileno(FILE *stream) { return stream->descriptor; }

@@ -1,0 +1,86 @@
+// Integer rendering: one rule for 32-bit and 64-bit values, built from the
+// least significant digit up at the end of the work area.
+#include "stdio/printf/directive.h"
+
+namespace {
+
+struct IntegerValue {
+    uint64_t magnitude;
+    bool negative;
+};
+
+IntegerValue fetch_integer(const ConversionSpec &spec, Arguments &arguments) {
+    bool is_signed = spec.conversion == 'd' || spec.conversion == 'i';
+    if (spec.size == size_long_long) {
+        uint64_t raw = va_arg(arguments.list, uint64_t);
+        if (is_signed && (int64_t)raw < 0) return IntegerValue{0 - raw, true};
+        return IntegerValue{raw, false};
+    }
+    uint32_t raw = va_arg(arguments.list, uint32_t);
+    if (is_signed) {
+        int32_t value = spec.size == size_short ? (int16_t)raw : (int32_t)raw;
+        if (value < 0) return IntegerValue{0 - (uint64_t)(int64_t)value, true};
+        return IntegerValue{(uint64_t)value, false};
+    }
+    if (spec.size == size_short) raw &= 0xFFFF;
+    return IntegerValue{raw, false};
+}
+
+uint32_t base_of(uint8_t conversion) {
+    if (conversion == 'o') return 8;
+    if (conversion == 'x' || conversion == 'X') return 16;
+    return 10;
+}
+
+// Digits from the least significant up; zero gives one digit.
+void prepend_digits(WorkArea &area, uint64_t magnitude, uint32_t base, bool upper_case) {
+    const char *symbols = upper_case ? "0123456789ABCDEF" : "0123456789abcdef";
+    // 64-bit division only while the value needs it.
+    while (magnitude > 0xFFFFFFFFu) {
+        area.prepend(symbols[magnitude % base]);
+        magnitude /= base;
+    }
+    uint32_t small = (uint32_t)magnitude;
+    do {
+        area.prepend(symbols[small % base]);
+        small /= base;
+    } while (small != 0);
+}
+
+}  // namespace
+
+FieldText convert_integer(const ConversionSpec &spec, Arguments &arguments, WorkArea &area) {
+    area.begin();
+    IntegerValue value = fetch_integer(spec, arguments);
+    uint8_t conversion = spec.conversion;
+    bool octal = conversion == 'o';
+    bool hex = conversion == 'x' || conversion == 'X';
+    bool alternate = spec.alternate_form;
+    int32_t precision = spec.precision;
+
+    if (value.magnitude == 0 && precision == 0 && !(octal && alternate)) return area.field();
+
+    uint8_t sign_option = (conversion == 'd' || conversion == 'i') ? spec.sign_option : (uint8_t)sign_none;
+    prepend_digits(area, value.magnitude, base_of(conversion), conversion == 'X');
+    if (octal && alternate && area.field().text[0] != '0') area.prepend('0');
+
+    if (spec.justification == justify_zero_fill) {
+        precision = spec.width;
+        if (value.negative || sign_option != sign_none) precision -= 1;
+        if (hex && alternate) precision -= 2;
+    }
+    if ((int64_t)area.length() + precision > field_limit) return FieldText{nullptr, 0, true};
+    area.prepend_repeated('0', precision - (int32_t)area.length());
+
+    if (hex && alternate) {
+        area.prepend((char)conversion);
+        area.prepend('0');
+    }
+    if (value.negative)
+        area.prepend('-');
+    else if (sign_option == sign_plus)
+        area.prepend('+');
+    else if (sign_option == sign_space)
+        area.prepend(' ');
+    return area.field();
+}

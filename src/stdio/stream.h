@@ -1,0 +1,106 @@
+// The stream layer's internal view of the stream record: the values of its
+// bytes, the five-byte mode block, and the shared steps (window reset, fill,
+// drain, flushes, set-up) that the buffering, the transfers and the opening
+// calls are built from.
+#pragma once
+#include <stdint.h>
+#include <stdio.h>
+
+constexpr int stream_table_size = FOPEN_MAX;
+constexpr int standard_stream_count = 3;
+constexpr uint32_t standard_buffer_size = 256;
+constexpr uint32_t default_buffer_size = 4096;
+// The size of a string stream whose window has no end (vsprintf).
+constexpr uint32_t unbounded_size = 0xFFFFFFFF;
+
+enum StreamKind : uint8_t {
+    kind_free = 0,
+    kind_file = 1,
+    kind_console = 2,
+    kind_string = 3,
+    kind_closed_at_exit = 4,
+};
+
+enum StreamAccess : uint8_t { access_read = 1, access_write = 2, access_append = 4 };
+
+enum StreamDirection : uint8_t {
+    direction_neutral = 0,
+    direction_writing = 1,
+    direction_reading = 2,
+    direction_one_pushed = 3,
+    direction_two_pushed = 4,
+};
+
+enum Buffering : uint8_t { unbuffered = _IONBF, line_buffered = _IOLBF, fully_buffered = _IOFBF };
+
+// What a callback answers.
+enum CallbackResult : int { callback_ok = 0, callback_error = 1, callback_end_of_data = 2 };
+
+// The bytes create_rule, access, buffering, stream_kind, is_binary, in the
+// record's order; always set together.
+struct ModeBlock {
+    uint8_t create_rule;
+    uint8_t access;
+    uint8_t buffering;
+    uint8_t stream_kind;
+    uint8_t is_binary;
+};
+
+constexpr ModeBlock string_stream_mode = {0, access_read | access_write, fully_buffered, kind_string, 1};
+constexpr ModeBlock temporary_file_mode = {2, access_read | access_write, fully_buffered, kind_file, 1};
+
+// A slot that is free or was closed (at exit or by fclose): every operation
+// treats it as closed.
+inline bool stream_is_closed(const FILE *stream) {
+    return stream->stream_kind == kind_free || stream->stream_kind == kind_closed_at_exit;
+}
+
+// A stream that fails every transfer at once.
+inline bool stream_is_unusable(const FILE *stream) {
+    return stream->has_error || stream_is_closed(stream);
+}
+
+// Sets the error indicator and sends the next inline operation to the slow
+// path.
+inline void mark_stream_failed(FILE *stream) {
+    stream->has_error = 1;
+    stream->buf_left = 0;
+}
+
+// Bytes written into the window and not yet drained (writing), or consumed
+// from it (reading).
+inline uint32_t window_used(const FILE *stream) {
+    return (uint32_t)(stream->buf_next - stream->buf_base);
+}
+
+// Start of a read or write phase: the window is the whole buffer, ending at
+// the next 512-byte boundary of the file on an aligned file stream.
+void window_reset(FILE *stream);
+
+enum FillKind { fill_aligned, fill_whole };
+// Reads into the buffer through read_fn. Returns the callback's result;
+// buf_left (and *out_count when asked for) is the number of bytes read.
+int buffer_fill(FILE *stream, FillKind kind, uint32_t *out_count);
+
+// Writes the window's bytes through write_fn, then resets the window.
+// Returns the callback's result; on failure the bytes not written stay in
+// the window.
+int buffer_drain(FILE *stream, uint32_t *out_count);
+
+// Flushes every line-buffered stream that is writing; -1 if one failed.
+int line_output_flush();
+// Flushes every open stream of the table; -1 if one failed.
+int flush_all_streams();
+
+// Puts the callbacks of the stream's kind into the record (console streams
+// keep theirs).
+void install_callbacks(FILE *stream);
+// Set-up of a stream from its mode block and buffer (size 0: unbuffered on
+// the one-byte spare buffer).
+void stream_setup(FILE *stream, const ModeBlock &mode, void *buffer, uint32_t size);
+// A string stream on the caller's memory, reading (direction_reading) or
+// writing (direction_writing).
+void open_string_stream(FILE *stream, void *memory, uint32_t size, StreamDirection direction);
+// The first free record among 3 to 34, or null. Callers hold the stream-table
+// lock.
+FILE *find_free_stream_slot();
