@@ -157,8 +157,29 @@ int32_t atomic_or(volatile int32_t *value, int32_t mask);
 void acquire_spinlock(volatile int32_t *lock);
 void release_spinlock(volatile int32_t *lock);
 
-/* the kernel debugger */
+/* threads and their data */
+thread_ident spawn_thread(thread_entry function, const char *name, int32_t priority, void *data);
+void exit_thread(status_code status) __attribute__((noreturn));
+void *_thread_data(int32_t tag, int32_t length);
+void *_thread_data_init(int32_t tag, int32_t length, const void *initial);
+void *_thread_find_data(int32_t tag);
+void _on_exit_thread(void (*callback)(void *), void *argument);
+void _thread_do_exit_notification(void);
+
+/* the kernel debugger and debug output */
 void debugger(const char *message);
+#ifdef __cplusplus
+typedef bool __debug_bool;
+#else
+typedef _Bool __debug_bool;
+#endif
+extern unsigned char _rtDebugFlag;
+int _sPrintf(const char *format, ...);
+int _debugPrintf(const char *format, ...);
+int _xdebugPrintf(const char *format, ...);
+__debug_bool _debugFlag(void);
+__debug_bool _setDebugFlag(__debug_bool on);
+int _debuggerAssert(const char *file, int line, const char *message);
 
 #ifdef __cplusplus
 }

@@ -85,6 +85,7 @@ extern FILE _files[FOPEN_MAX];
 #define stderr (&_files[2])
 
 /* Buffering, flushing and closing. */
+void perror(const char *prefix);
 int fflush(FILE *stream);
 int fclose(FILE *stream);
 int setvbuf(FILE *stream, char *buffer, int mode, size_t size);

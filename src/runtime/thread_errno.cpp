@@ -1,9 +1,40 @@
-// errno of threads other than the main thread. Until threads keep thread
-// data blocks, they share one word.
+// errno of threads other than the main thread: an entry of the thread's data
+// block. A thread whose block is missing or full still gets a usable word of
+// its own, from a small table keyed by thread id.
 #include "runtime/thread_errno.h"
+#include "runtime/thread_data.h"
+#include <native.h>
+
+extern "C" void *_thread_data(int32_t tag, int32_t length);
 
 namespace {
-int shared_errno;
+
+struct SpareWord {
+    volatile int32_t owner;  // thread id, 0 while free
+    int value;
+};
+
+constexpr int spare_count = 64;
+SpareWord spares[spare_count];
+int shared_last_resort;
+
+int *spare_word(thread_ident thread) {
+    for (SpareWord &spare : spares)
+        if (spare.owner == thread) return &spare.value;
+    for (SpareWord &spare : spares) {
+        int32_t free_slot = 0;
+        if (__atomic_compare_exchange_n(&spare.owner, &free_slot, thread, false, __ATOMIC_ACQ_REL,
+                                        __ATOMIC_RELAXED)) {
+            spare.value = 0;
+            return &spare.value;
+        }
+    }
+    return &shared_last_resort;
 }
 
-int *thread_errno_word() { return &shared_errno; }
+}  // namespace
+
+int *thread_errno_word() {
+    if (auto *word = (int *)_thread_data(thread_data::errno_tag, sizeof(int))) return word;
+    return spare_word(find_thread(nullptr));
+}

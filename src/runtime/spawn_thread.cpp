@@ -1,0 +1,59 @@
+// spawn_thread and the start function every thread it makes runs first: the
+// thread data block lives in that function's frame, so it lasts exactly as
+// long as the thread.
+#include "runtime/thread_data.h"
+#include "kernel/syscalls.h"
+#include <native.h>
+#include <stdlib.h>
+#include <string.h>
+
+extern "C" {
+extern int32_t _data_offset_thread_;
+void _thread_do_exit_notification(void);
+}
+
+namespace {
+
+struct StartRecord {
+    thread_entry function;
+    void *argument;
+};
+static_assert(sizeof(StartRecord) == 8);
+
+// Keeps the compiler from treating the block as dead: it is only reached
+// through addresses computed from the stack's top.
+inline void block_in_use(void *block) { asm volatile("" : : "r"(block) : "memory"); }
+
+int32_t start_thread(void *raw_record) {
+    alignas(8) unsigned char block[thread_data::block_size];
+    unsigned char *header_end = block + sizeof block;
+    memcpy(header_end - sizeof(thread_data::BlockHeader), &thread_data::header_template,
+           sizeof(thread_data::BlockHeader));
+    block_in_use(block);
+
+    uint32_t stacks[4];
+    if (_kget_thread_stacks_(find_thread(nullptr), stacks) == 0)
+        _data_offset_thread_ = (int32_t)(stacks[3] - (uint32_t)header_end);
+
+    auto *record = (StartRecord *)raw_record;
+    thread_entry function = record->function;
+    void *argument = record->argument;
+    free(record);
+
+    int32_t result = function(argument);
+    _thread_do_exit_notification();
+    block_in_use(block);
+    return result;
+}
+
+}  // namespace
+
+extern "C" thread_ident spawn_thread(thread_entry function, const char *name, int32_t priority, void *data) {
+    auto *record = (StartRecord *)malloc(sizeof(StartRecord));
+    if (!record) return ERR_NO_MEMORY;
+    record->function = function;
+    record->argument = data;
+    thread_ident thread = _kspawn_thread_(start_thread, name, priority, record);
+    if (thread < 0) free(record);
+    return thread;
+}
