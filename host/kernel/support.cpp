@@ -105,25 +105,30 @@ int format(char *buffer, size_t capacity, const char *pattern, va_list arguments
     return (int)out.length;
 }
 
-void print(int fd, const char *pattern, ...) {
+namespace {
+
+void print_arguments(int fd, const char *pattern, va_list arguments) {
     char buffer[512];
-    va_list arguments;
-    va_start(arguments, pattern);
     int length = format(buffer, sizeof buffer, pattern, arguments);
-    va_end(arguments);
     if (length > (int)sizeof buffer - 1) length = sizeof buffer - 1;
     host::write(fd, buffer, length);
 }
 
-void fatal(const char *pattern, ...) {
-    char buffer[512];
+}  // namespace
+
+void print(int fd, const char *pattern, ...) {
     va_list arguments;
     va_start(arguments, pattern);
-    int length = format(buffer, sizeof buffer, pattern, arguments);
+    print_arguments(fd, pattern, arguments);
     va_end(arguments);
-    if (length > (int)sizeof buffer - 1) length = sizeof buffer - 1;
+}
+
+void fatal(const char *pattern, ...) {
     host::write(2, "tessera kernel: ", 16);
-    host::write(2, buffer, length);
+    va_list arguments;
+    va_start(arguments, pattern);
+    print_arguments(2, pattern, arguments);
+    va_end(arguments);
     host::write(2, "\n", 1);
     host::exit_group(127);
 }
