@@ -1,5 +1,5 @@
-/* Streams: the stream record, buffering, character, line and block
- * transfers, and formatted output. */
+/* Streams: the stream record, buffering, opening and positioning,
+ * character, line and block transfers, and formatted output. */
 #ifndef _STDIO_H
 #define _STDIO_H
 
@@ -15,6 +15,20 @@
 
 /* Streams in the stream table, the three standard streams included. */
 #define FOPEN_MAX 35
+
+/* Positioning: where an offset counts from (also in <unistd.h>). */
+#ifndef SEEK_SET
+#define SEEK_SET 0
+#define SEEK_CUR 1
+#define SEEK_END 2
+#endif
+
+/* The longest path name the system opens, with its NUL. */
+#define FILENAME_MAX 1024
+/* The room tmpnam needs in a caller's buffer, and the number of distinct
+ * names it can make. */
+#define L_tmpnam 512
+#define TMP_MAX 2147483647
 
 #ifdef __cplusplus
 extern "C" {
@@ -79,6 +93,9 @@ _STDIO_ASSERT(offsetof(FILE, close_fn) == 72);
 _STDIO_ASSERT(offsetof(FILE, cookie) == 76);
 #undef _STDIO_ASSERT
 
+/* A position in a file: a signed 64-bit byte offset. */
+typedef long long fpos_t;
+
 extern FILE _files[FOPEN_MAX];
 #define stdin (&_files[0])
 #define stdout (&_files[1])
@@ -96,6 +113,24 @@ void clearerr(FILE *stream);
 int feof(FILE *stream);
 int ferror(FILE *stream);
 int fileno(FILE *stream);
+
+/* Opening, positioning and removing. */
+FILE *fopen(const char *name, const char *mode);
+FILE *freopen(const char *name, const char *mode, FILE *stream);
+FILE *fdopen(int descriptor, const char *mode);
+FILE *__handle_open(int descriptor, const char *mode);
+FILE *__handle_reopen(int descriptor, const char *mode, FILE *stream);
+long long _ftell(FILE *stream);
+long ftell(FILE *stream);
+int _fseek(FILE *stream, long long offset, int whence);
+int fseek(FILE *stream, long offset, int whence);
+int fgetpos(FILE *stream, fpos_t *position);
+int fsetpos(FILE *stream, const fpos_t *position);
+void rewind(FILE *stream);
+int remove(const char *name);
+int rename(const char *existing, const char *name);
+char *tmpnam(char *buffer);
+FILE *tmpfile(void);
 
 /* Character, line and block transfers. */
 int __get_char(FILE *stream);

@@ -1,6 +1,7 @@
 // The callback sets of the stream kinds, and their installation.
 #include "stdio/callbacks.h"
 #include "stdio/stream.h"
+#include "stdio/temporary_files.h"
 #include <unistd.h>
 
 int descriptor_seek(int descriptor, long long *offset, int whence, unsigned int) {
@@ -25,7 +26,8 @@ int descriptor_write(int descriptor, const void *buffer, unsigned int *count, un
     return callback_ok;
 }
 
-int file_close(int descriptor) { return close(descriptor) == -1 ? callback_error : callback_ok; }
+// A temporary file is removed as its descriptor is closed.
+int file_close(int descriptor) { return close_file_descriptor(descriptor) ? callback_ok : callback_error; }
 
 int console_close(int) { return callback_ok; }
 
