@@ -33,21 +33,39 @@ sem_ident debug_output_semaphore() {
     return expected;
 }
 
+// The thread holding the debug-output semaphore, -1 when none. Output can
+// lead back here on the same thread: a write that fails inside _debugPrintf
+// sets errno, and a thread whose errno word is not in its data block hears
+// about that through _sPrintf. The holder then prints without waiting on
+// the semaphore it holds itself. Only the holder ever finds its own id here.
+volatile thread_ident debug_output_holder = -1;
+
 class DebugOutputHolder {
 public:
-    DebugOutputHolder() : semaphore_(debug_output_semaphore()) {
-        if (semaphore_ > 0) acquire_uninterrupted(semaphore_);
+    DebugOutputHolder() {
+        thread_ident caller = find_thread(nullptr);
+        if (debug_output_holder == caller) return;
+        semaphore_ = debug_output_semaphore();
+        if (semaphore_ > 0) {
+            acquire_uninterrupted(semaphore_);
+            debug_output_holder = caller;
+        }
     }
     ~DebugOutputHolder() {
-        if (semaphore_ > 0) release_sem(semaphore_);
+        if (semaphore_ > 0) {
+            debug_output_holder = -1;
+            release_sem(semaphore_);
+        }
     }
     DebugOutputHolder(const DebugOutputHolder &) = delete;
     DebugOutputHolder &operator=(const DebugOutputHolder &) = delete;
 private:
-    sem_ident semaphore_;
+    sem_ident semaphore_ = 0;
 };
 
 FILE *debug_stream() { return stdout; }
+
+size_t printed_length(const char *text) { return text ? strlen(text) : sizeof "(null)" - 1; }
 
 }  // namespace
 
@@ -102,10 +120,11 @@ void __assertion_failed(const char *expression, const char *file, int line) {
 }
 
 // When the text's buffer cannot be had, a cut version on the stack goes to
-// the debugger instead.
+// the debugger instead. A missing file name or message is printed as the
+// formatter prints a null string.
 int _debuggerAssert(const char *file, int line, const char *message) {
     static const char format[] = "Assert failed: File: %s, Line: %d. %s\n";
-    size_t size = strlen(file) + strlen(message) + strlen(format) + 20;
+    size_t size = printed_length(file) + printed_length(message) + strlen(format) + 20;
     if (char *text = (char *)malloc(size)) {
         format_bounded(text, size, format, file, line, message);
         debugger(text);

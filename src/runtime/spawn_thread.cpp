@@ -48,7 +48,10 @@ int32_t start_thread(void *raw_record) {
 
 }  // namespace
 
+// A thread without a function is refused before anything is made: the
+// start function would have nothing to call.
 extern "C" thread_ident spawn_thread(thread_entry function, const char *name, int32_t priority, void *data) {
+    if (!function) return ERR_BAD_VALUE;
     auto *record = (StartRecord *)malloc(sizeof(StartRecord));
     if (!record) return ERR_NO_MEMORY;
     record->function = function;

@@ -31,16 +31,18 @@ void _on_exit_thread(void (*callback)(void *), void *argument) {
     *head = node;
 }
 
+// Each callback is taken off the list before it runs, so the list never
+// holds a freed node: a callback that registers another one has it run next
+// (it is the newest), and one that calls exit_thread lets the nested walk
+// finish the rest, each callback still running once. The list ends empty.
 void _thread_do_exit_notification(void) {
     auto **head = (ExitCallback **)_thread_find_data(thread_data::exit_callbacks_tag);
     if (!head) return;
-    for (ExitCallback *node = *head; node;) {
-        ExitCallback *older = node->next;
+    while (ExitCallback *node = *head) {
+        *head = node->next;
         node->function(node->argument);
         free(node);
-        node = older;
     }
-    *head = nullptr;
 }
 
 void exit_thread(status_code status) {
