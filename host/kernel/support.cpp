@@ -123,6 +123,14 @@ void print(int fd, const char *pattern, ...) {
     va_end(arguments);
 }
 
+int print_to(char *buffer, size_t capacity, const char *pattern, ...) {
+    va_list arguments;
+    va_start(arguments, pattern);
+    int length = format(buffer, capacity, pattern, arguments);
+    va_end(arguments);
+    return length;
+}
+
 void fatal(const char *pattern, ...) {
     host::write(2, "tessera kernel: ", 16);
     va_list arguments;

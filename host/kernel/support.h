@@ -23,6 +23,8 @@ void copy_string(char *destination, const char *source, size_t capacity);
 // Minimal formatting for the kernel's own messages: %s %d %u %x %p %c %%.
 int format(char *buffer, size_t capacity, const char *pattern, va_list arguments);
 void print(int fd, const char *pattern, ...);
+// Formats into a buffer (cut to its capacity, always terminated).
+int print_to(char *buffer, size_t capacity, const char *pattern, ...);
 [[noreturn]] void fatal(const char *pattern, ...);
 
 // A futex mutex for the kernel's tables; threads of a team share them.

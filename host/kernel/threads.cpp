@@ -101,12 +101,36 @@ void wait_until_gone(volatile int32_t *tid) {
     }
 }
 
-int64_t thread_cpu_time(int32_t id) {
-    // The host's per-thread CPU clock of thread `id`.
-    long clock = (long)((~(uint32_t)id) << 3) | 6;
-    host::Timespec time{};
-    if (host::failed(host::clock_gettime((int)clock, &time))) return 0;
-    return (int64_t)time.seconds * 1000000 + time.nanoseconds / 1000;
+struct CpuTimes {
+    int64_t user, kernel;  // microseconds
+};
+
+// The host's account of a thread's time, from its task status file: the
+// 14th and 15th fields (user and system time in clock ticks of 1/100 s)
+// follow the command name in parentheses.
+CpuTimes thread_cpu_times(int32_t id) {
+    char path[64];
+    kernel::print_to(path, sizeof path, "/proc/self/task/%d/stat", id);
+    long fd = host::call(host::nr_openat, host::at_fdcwd, (long)path, host::o_rdonly | host::o_cloexec);
+    if (host::failed(fd)) return {0, 0};
+    char text[512];
+    long length = host::call(host::nr_read, fd, (long)text, sizeof text - 1);
+    host::close((int)fd);
+    if (length <= 0) return {0, 0};
+    text[length] = 0;
+    const char *field = text;
+    for (const char *p = text; *p; p++)
+        if (*p == ')') field = p + 1;
+    int64_t values[2] = {0, 0};
+    for (int number = 3; *field && number <= 15; number++) {
+        while (*field == ' ') field++;
+        int64_t value = 0;
+        while (*field >= '0' && *field <= '9') value = value * 10 + (*field++ - '0');
+        while (*field && *field != ' ') field++;
+        if (number >= 14) values[number - 14] = value;
+    }
+    constexpr int64_t microseconds_per_tick = 10000;
+    return {values[0] * microseconds_per_tick, values[1] * microseconds_per_tick};
 }
 
 void fill_info(const Thread &thread, kernel_thread_info *info) {
@@ -117,7 +141,11 @@ void fill_info(const Thread &thread, kernel_thread_info *info) {
     info->state = thread.life == suspended ? THREAD_SUSPENDED : THREAD_RUNNING;
     info->priority = thread.priority;
     info->sem = -1;
-    info->user_time = thread.life == finished ? 0 : thread_cpu_time(thread.id);
+    if (thread.life != finished) {
+        CpuTimes times = thread_cpu_times(thread.id);
+        info->user_time = times.user;
+        info->kernel_time = times.kernel;
+    }
     info->stack_base = (void *)thread.stack_low;
     info->stack_end = (void *)thread.stack_top;
 }

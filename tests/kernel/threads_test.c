@@ -108,11 +108,25 @@ static void stacks_at_one_depth(void)
     wait_for_thread(second, NULL);
 }
 
+static void times_are_reported(void)
+{
+    harness_group("user and kernel times");
+    time_usecs start = system_time();
+    volatile uint32_t sink = 0;
+    while (system_time() - start < 200000)
+        sink += 1;
+    thread_info info;
+    CHECK_EQ(_get_thread_info(find_thread(NULL), &info, sizeof info), 0);
+    CHECK(info.user_time + info.kernel_time >= 50000);
+    CHECK(info.user_time + info.kernel_time <= system_time() - start + 2000000);
+}
+
 int main(void)
 {
     created_suspended_and_waited();
     suspended_and_resumed();
     killed_while_blocked_or_unstarted();
     stacks_at_one_depth();
+    times_are_reported();
     return harness_finish();
 }
