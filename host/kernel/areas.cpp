@@ -125,8 +125,8 @@ int32_t make_shared(Area &area) {
 }
 
 // Where a new area of `size` bytes goes, by address specification.
-uint32_t place(uint32_t *address, int32_t spec, uint32_t size) {
-    switch (spec) {
+uint32_t place(uint32_t *address, int32_t address_spec, uint32_t size) {
+    switch (address_spec) {
     case exact_address:
         if (*address % page_size) return 0;
         return reserve_range(*address, size, true);
@@ -146,12 +146,12 @@ int32_t register_area(const char *name, uint32_t address, uint32_t size, uint32_
     return add_record(name, address, page_ceiling(size), 0, protection, false);
 }
 
-int32_t make_area(const char *name, uint32_t *address, int32_t spec, uint32_t size,
+int32_t make_area(const char *name, uint32_t *address, int32_t address_spec, uint32_t size,
                   uint32_t lock, uint32_t protection) {
     if (!address || !valid_size(size)) return ERR_BAD_VALUE;
-    if (spec != exact_address && spec != base_address && spec != any_address) return ERR_BAD_VALUE;
-    if (spec == exact_address && *address % page_size) return ERR_BAD_VALUE;
-    uint32_t start = place(address, spec, size);
+    if (address_spec != exact_address && address_spec != base_address && address_spec != any_address) return ERR_BAD_VALUE;
+    if (address_spec == exact_address && *address % page_size) return ERR_BAD_VALUE;
+    uint32_t start = place(address, address_spec, size);
     if (!start) return ERR_NO_MEMORY;
     void *mapped = host::mmap((void *)start, size, host_protection(protection),
                                host::map_private | host::map_anonymous | host::map_fixed, -1, 0);
@@ -169,9 +169,9 @@ using namespace kernel;
 
 extern "C" {
 
-int32_t kcall_create_area(const char *name, uint32_t *address, int32_t spec, uint32_t size,
+int32_t kcall_create_area(const char *name, uint32_t *address, int32_t address_spec, uint32_t size,
                           uint32_t lock, uint32_t protection) {
-    return make_area(name, address, spec, size, lock, protection);
+    return make_area(name, address, address_spec, size, lock, protection);
 }
 
 int32_t kcall_delete_area(int32_t id) {
@@ -187,16 +187,16 @@ int32_t kcall_delete_area(int32_t id) {
 // A clone maps the same pages as its source (within the team): writes
 // through either are seen through both. The address specifications are
 // those of create_area; the clone's own place is never the source's.
-int32_t kcall_clone_area(const char *name, uint32_t *address, int32_t spec, uint32_t protection,
+int32_t kcall_clone_area(const char *name, uint32_t *address, int32_t address_spec, uint32_t protection,
                          int32_t source_id) {
     if (!address) return ERR_BAD_VALUE;
-    if (spec != exact_address && spec != base_address && spec != any_address) return ERR_BAD_VALUE;
-    if (spec == exact_address && *address % page_size) return ERR_BAD_VALUE;
+    if (address_spec != exact_address && address_spec != base_address && address_spec != any_address) return ERR_BAD_VALUE;
+    if (address_spec == exact_address && *address % page_size) return ERR_BAD_VALUE;
     MutexHolder holder(areas_lock);
     Area *source = find_by_id(source_id);
     if (!source) return ERR_BAD_VALUE;
     uint32_t size = source->size;
-    uint32_t start = place(address, spec, size);
+    uint32_t start = place(address, address_spec, size);
     if (!start) return ERR_NO_MEMORY;
     int32_t status = make_shared(*source);
     if (status < 0) { release_range(start, size); return status; }

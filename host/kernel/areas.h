@@ -15,7 +15,7 @@ constexpr uint32_t stack_floor = 0xE0000000u;
 // Records memory that is already mapped (an image, a stack) as an area.
 int32_t register_area(const char *name, uint32_t address, uint32_t size, uint32_t protection);
 // Makes and maps a new area; returns its id or a status code.
-int32_t make_area(const char *name, uint32_t *address, int32_t spec, uint32_t size,
+int32_t make_area(const char *name, uint32_t *address, int32_t address_spec, uint32_t size,
                   uint32_t lock, uint32_t protection);
 
 }  // namespace kernel

@@ -9,14 +9,14 @@
 static void placement(void)
 {
     harness_group("placement");
-    static const struct { uint32_t spec; uint32_t request; uint32_t low, high; } cases[] = {
+    static const struct { uint32_t address_spec; uint32_t request; uint32_t low, high; } cases[] = {
         {ANY_ADDRESS, 0, 0xA0000000u, 0xC0000000u},
         {BASE_ADDRESS, 0x90000000u, 0x90000000u, 0x90100000u},
         {EXACT_ADDRESS, 0x91000000u, 0x91000000u, 0x91000001u},
     };
     for (size_t i = 0; i < COUNT_OF(cases); i++) {
         void *address = (void *)cases[i].request;
-        area_ident area = create_area("placed", &address, cases[i].spec, 2 * PAGE, NO_LOCK, READ_AREA | WRITE_AREA);
+        area_ident area = create_area("placed", &address, cases[i].address_spec, 2 * PAGE, NO_LOCK, READ_AREA | WRITE_AREA);
         CHECK(area > 0);
         CHECK((uint32_t)address >= cases[i].low && (uint32_t)address < cases[i].high);
         CHECK_EQ(area_for((char *)address + PAGE), area);

@@ -24,7 +24,7 @@ void prepend_sign(WorkArea &area, const DecimalRecord &record, uint8_t sign_opti
 }
 
 // The e style: first digit, '.', the rest, the exponent of the first digit.
-FieldText render_exponential(DecimalRecord &record, int32_t precision, char letter, const ConversionSpec &spec,
+FieldText render_exponential(DecimalRecord &record, int32_t precision, char letter, const Directive &directive,
                              WorkArea &area) {
     if (record.digit_count > precision + 1) decimal_round(&record, precision + 1);
     area.begin();
@@ -44,9 +44,9 @@ FieldText render_exponential(DecimalRecord &record, int32_t precision, char lett
     int32_t fraction_digits = record.digit_count - 1;
     area.prepend_repeated('0', precision - fraction_digits);
     for (int32_t index = record.digit_count - 1; index >= 1; index--) area.prepend(record.digits[index]);
-    if (precision > 0 || spec.alternate_form) area.prepend('.');
+    if (precision > 0 || directive.alternate_form) area.prepend('.');
     area.prepend(record.digits[0]);
-    prepend_sign(area, record, spec.sign_option);
+    prepend_sign(area, record, directive.sign_option);
     return area.field();
 }
 
@@ -63,7 +63,7 @@ char digit_at_power(const DecimalRecord &record, int32_t power) {
 }
 
 // The f style: integer digits, '.', precision fraction digits.
-FieldText render_fixed(DecimalRecord &record, int32_t precision, const ConversionSpec &spec, WorkArea &area) {
+FieldText render_fixed(DecimalRecord &record, int32_t precision, const Directive &directive, WorkArea &area) {
     int32_t fraction = fraction_digit_count(record);
     if (fraction > precision) {
         decimal_round(&record, record.digit_count - (fraction - precision));
@@ -75,41 +75,41 @@ FieldText render_fixed(DecimalRecord &record, int32_t precision, const Conversio
     area.begin();
     area.prepend_repeated('0', precision - fraction);
     for (int32_t power = -fraction; power <= -1; power++) area.prepend(digit_at_power(record, power));
-    if (precision > 0 || spec.alternate_form) area.prepend('.');
+    if (precision > 0 || directive.alternate_form) area.prepend('.');
     if (integer_digits == 0) {
         area.prepend('0');
     } else {
         for (int32_t power = 0; power < integer_digits; power++) area.prepend(digit_at_power(record, power));
     }
-    prepend_sign(area, record, spec.sign_option);
+    prepend_sign(area, record, directive.sign_option);
     return area.field();
 }
 
 // The g style picks e or f by the exponent; without '#' it prints no
 // trailing zeros.
-FieldText render_general(DecimalRecord &record, const ConversionSpec &spec, WorkArea &area) {
-    int32_t precision = spec.precision;
+FieldText render_general(DecimalRecord &record, const Directive &directive, WorkArea &area) {
+    int32_t precision = directive.precision;
     if (record.digit_count > precision) decimal_round(&record, precision);
     int32_t exponent = record.exponent;
     if (exponent < -4 || exponent >= precision) {
-        int32_t exponential_precision = spec.alternate_form ? precision - 1 : record.digit_count - 1;
-        char letter = spec.conversion == 'G' ? 'E' : 'e';
-        return render_exponential(record, exponential_precision, letter, spec, area);
+        int32_t exponential_precision = directive.alternate_form ? precision - 1 : record.digit_count - 1;
+        char letter = directive.conversion == 'G' ? 'E' : 'e';
+        return render_exponential(record, exponential_precision, letter, directive, area);
     }
     int32_t fixed_precision;
-    if (spec.alternate_form) {
+    if (directive.alternate_form) {
         fixed_precision = precision - (exponent + 1);
     } else {
         fixed_precision = record.digit_count - (exponent + 1);
         if (fixed_precision < 0) fixed_precision = 0;
     }
-    return render_fixed(record, fixed_precision, spec, area);
+    return render_fixed(record, fixed_precision, directive, area);
 }
 
 }  // namespace
 
-FieldText convert_floating(const ConversionSpec &spec, double value, WorkArea &area) {
-    if (spec.precision > field_limit) return failed_field;
+FieldText convert_floating(const Directive &directive, double value, WorkArea &area) {
+    if (directive.precision > field_limit) return failed_field;
 
     DecimalRecord record;
     decimal_from_double(value, decimal_output_digits, &record);
@@ -130,14 +130,14 @@ FieldText convert_floating(const ConversionSpec &spec, double value, WorkArea &a
     // From here on the exponent is the power of ten of the first digit.
     record.exponent = (int16_t)(record.exponent + record.digit_count - 1);
 
-    switch (spec.conversion) {
+    switch (directive.conversion) {
     case 'g':
     case 'G':
-        return render_general(record, spec, area);
+        return render_general(record, directive, area);
     case 'e':
     case 'E':
-        return render_exponential(record, spec.precision, (char)spec.conversion, spec, area);
+        return render_exponential(record, directive.precision, (char)directive.conversion, directive, area);
     default:
-        return render_fixed(record, spec.precision, spec, area);
+        return render_fixed(record, directive.precision, directive, area);
     }
 }

@@ -9,20 +9,20 @@ struct IntegerValue {
     bool negative;
 };
 
-IntegerValue fetch_integer(const ConversionSpec &spec, Arguments &arguments) {
-    bool is_signed = spec.conversion == 'd' || spec.conversion == 'i';
-    if (spec.size == size_long_long) {
+IntegerValue fetch_integer(const Directive &directive, Arguments &arguments) {
+    bool is_signed = directive.conversion == 'd' || directive.conversion == 'i';
+    if (directive.size == size_long_long) {
         uint64_t raw = va_arg(arguments.list, uint64_t);
         if (is_signed && (int64_t)raw < 0) return IntegerValue{0 - raw, true};
         return IntegerValue{raw, false};
     }
     uint32_t raw = va_arg(arguments.list, uint32_t);
     if (is_signed) {
-        int32_t value = spec.size == size_short ? (int16_t)raw : (int32_t)raw;
+        int32_t value = directive.size == size_short ? (int16_t)raw : (int32_t)raw;
         if (value < 0) return IntegerValue{0 - (uint64_t)(int64_t)value, true};
         return IntegerValue{(uint64_t)value, false};
     }
-    if (spec.size == size_short) raw &= 0xFFFF;
+    if (directive.size == size_short) raw &= 0xFFFF;
     return IntegerValue{raw, false};
 }
 
@@ -49,23 +49,23 @@ void prepend_digits(WorkArea &area, uint64_t magnitude, uint32_t base, bool uppe
 
 }  // namespace
 
-FieldText convert_integer(const ConversionSpec &spec, Arguments &arguments, WorkArea &area) {
+FieldText convert_integer(const Directive &directive, Arguments &arguments, WorkArea &area) {
     area.begin();
-    IntegerValue value = fetch_integer(spec, arguments);
-    uint8_t conversion = spec.conversion;
+    IntegerValue value = fetch_integer(directive, arguments);
+    uint8_t conversion = directive.conversion;
     bool octal = conversion == 'o';
     bool hex = conversion == 'x' || conversion == 'X';
-    bool alternate = spec.alternate_form;
-    int32_t precision = spec.precision;
+    bool alternate = directive.alternate_form;
+    int32_t precision = directive.precision;
 
     if (value.magnitude == 0 && precision == 0 && !(octal && alternate)) return area.field();
 
-    uint8_t sign_option = (conversion == 'd' || conversion == 'i') ? spec.sign_option : (uint8_t)sign_none;
+    uint8_t sign_option = (conversion == 'd' || conversion == 'i') ? directive.sign_option : (uint8_t)sign_none;
     prepend_digits(area, value.magnitude, base_of(conversion), conversion == 'X');
     if (octal && alternate && area.field().text[0] != '0') area.prepend('0');
 
-    if (spec.justification == justify_zero_fill) {
-        precision = spec.width;
+    if (directive.justification == justify_zero_fill) {
+        precision = directive.width;
         if (value.negative || sign_option != sign_none) precision -= 1;
         if (hex && alternate) precision -= 2;
     }

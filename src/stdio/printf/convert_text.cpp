@@ -1,18 +1,18 @@
 // The text conversions: strings (plain or length-prefixed) and characters.
 #include "stdio/printf/directive.h"
 
-FieldText convert_string(const ConversionSpec &spec, const char *string) {
+FieldText convert_string(const Directive &directive, const char *string) {
     if (string == nullptr) string = "(null)";
-    if (spec.alternate_form) {
+    if (directive.alternate_form) {
         // A length-prefixed string: its first byte is the length.
         uint32_t length = (unsigned char)string[0];
-        if (spec.has_precision && (uint32_t)spec.precision < length) length = (uint32_t)spec.precision;
+        if (directive.has_precision && (uint32_t)directive.precision < length) length = (uint32_t)directive.precision;
         return FieldText{string + 1, length, false};
     }
     // Never looks past the precision for the terminating NUL.
     uint32_t length = 0;
-    if (spec.has_precision) {
-        uint32_t limit = (uint32_t)spec.precision;
+    if (directive.has_precision) {
+        uint32_t limit = (uint32_t)directive.precision;
         while (length < limit && string[length]) length++;
     } else {
         while (string[length]) length++;

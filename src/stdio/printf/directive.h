@@ -1,6 +1,5 @@
 // The pieces of the formatted-output engine: a directive parsed into its
-// conversion spec, converted into text in the work area, then padded and
-// written.
+// record, converted into text in the work area, then padded and written.
 #pragma once
 #include <stdarg.h>
 #include <stdint.h>
@@ -19,7 +18,7 @@ enum ArgumentSize : uint8_t { size_default = 0, size_short = 1, size_long = 2, s
 
 constexpr uint8_t invalid_conversion = 0xFF;
 
-struct ConversionSpec {
+struct Directive {
     uint8_t justification;
     uint8_t sign_option;
     uint8_t has_precision;
@@ -35,10 +34,10 @@ struct Arguments {
     va_list list;
 };
 
-// Parses the directive after its '%' into spec, taking '*' arguments;
+// Parses the directive after its '%' into directive, taking '*' arguments;
 // returns where the format continues. A literal percent ("%%") gives the
 // conversion '%'.
-const char *parse_directive(const char *format, Arguments &arguments, ConversionSpec &spec);
+const char *parse_directive(const char *format, Arguments &arguments, Directive &directive);
 
 // A converted field: its text (inside the work area, or not, for strings and
 // the fixed texts), or failed when a limit was passed.
@@ -75,13 +74,13 @@ private:
     bool overflowed;
 };
 
-FieldText convert_integer(const ConversionSpec &spec, Arguments &arguments, WorkArea &area);
-FieldText convert_floating(const ConversionSpec &spec, double value, WorkArea &area);
-FieldText convert_string(const ConversionSpec &spec, const char *string);
+FieldText convert_integer(const Directive &directive, Arguments &arguments, WorkArea &area);
+FieldText convert_floating(const Directive &directive, double value, WorkArea &area);
+FieldText convert_string(const Directive &directive, const char *string);
 FieldText convert_character(int value, WorkArea &area);
 
 // Writes the field padded to the directive's width; false on an output
 // failure.
-bool pad_and_write(FILE *stream, const ConversionSpec &spec, FieldText field);
+bool pad_and_write(FILE *stream, const Directive &directive, FieldText field);
 // Writes text with fwrite; false when not all of it reached the stream.
 bool write_text(FILE *stream, const char *text, uint32_t length);

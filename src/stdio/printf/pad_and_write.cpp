@@ -20,14 +20,14 @@ bool write_fill(FILE *stream, char fill, int32_t count) {
 
 }  // namespace
 
-bool pad_and_write(FILE *stream, const ConversionSpec &spec, FieldText field) {
-    int32_t padding = spec.width - (int32_t)field.length;
-    if (spec.justification == justify_left)
+bool pad_and_write(FILE *stream, const Directive &directive, FieldText field) {
+    int32_t padding = directive.width - (int32_t)field.length;
+    if (directive.justification == justify_left)
         return write_text(stream, field.text, field.length) && write_fill(stream, ' ', padding);
 
     const char *text = field.text;
     uint32_t length = field.length;
-    char fill = spec.justification == justify_zero_fill ? '0' : ' ';
+    char fill = directive.justification == justify_zero_fill ? '0' : ' ';
     if (fill == '0' && length > 0 && (text[0] == '+' || text[0] == '-')) {
         if (!write_text(stream, text, 1)) return false;
         text++;

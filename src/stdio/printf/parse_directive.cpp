@@ -1,4 +1,4 @@
-// Parsing one '%' directive into its conversion spec: flags, width,
+// Parsing one '%' directive into its record: flags, width,
 // precision, size, conversion character, and the checks that make a
 // directive invalid.
 #include "stdio/printf/directive.h"
@@ -18,23 +18,23 @@ const char *parse_number(const char *format, int32_t &number) {
     return format;
 }
 
-const char *parse_flags(const char *format, ConversionSpec &spec) {
+const char *parse_flags(const char *format, Directive &directive) {
     for (;; format++) {
         switch (*format) {
         case '-':
-            spec.justification = justify_left;
+            directive.justification = justify_left;
             break;
         case '+':
-            spec.sign_option = sign_plus;
+            directive.sign_option = sign_plus;
             break;
         case ' ':
-            if (spec.sign_option != sign_plus) spec.sign_option = sign_space;
+            if (directive.sign_option != sign_plus) directive.sign_option = sign_space;
             break;
         case '#':
-            spec.alternate_form = 1;
+            directive.alternate_form = 1;
             break;
         case '0':
-            if (spec.justification != justify_left) spec.justification = justify_zero_fill;
+            if (directive.justification != justify_left) directive.justification = justify_zero_fill;
             break;
         default:
             return format;
@@ -43,106 +43,106 @@ const char *parse_flags(const char *format, ConversionSpec &spec) {
 }
 
 // The checks and defaults of each conversion character.
-void settle_conversion(char conversion, ConversionSpec &spec) {
-    spec.conversion = (uint8_t)conversion;
+void settle_conversion(char conversion, Directive &directive) {
+    directive.conversion = (uint8_t)conversion;
     switch (conversion) {
     case 'd': case 'i': case 'o': case 'u': case 'x': case 'X':
-        if (spec.size == size_long_double) spec.size = size_long_long;
-        if (!spec.has_precision) {
-            spec.precision = 1;
-        } else if (spec.justification == justify_zero_fill) {
-            spec.justification = justify_right;
+        if (directive.size == size_long_double) directive.size = size_long_long;
+        if (!directive.has_precision) {
+            directive.precision = 1;
+        } else if (directive.justification == justify_zero_fill) {
+            directive.justification = justify_right;
         }
         break;
     case 'e': case 'E': case 'f': case 'g': case 'G':
-        if ((conversion == 'g' || conversion == 'G') && spec.has_precision && spec.precision == 0)
-            spec.precision = 1;
-        if (spec.size == size_short) spec.conversion = invalid_conversion;
-        if (!spec.has_precision) spec.precision = 6;
+        if ((conversion == 'g' || conversion == 'G') && directive.has_precision && directive.precision == 0)
+            directive.precision = 1;
+        if (directive.size == size_short) directive.conversion = invalid_conversion;
+        if (!directive.has_precision) directive.precision = 6;
         break;
     case 'p':
         // 0x and eight lower-case hex digits.
-        spec.conversion = 'x';
-        spec.size = size_long;
-        spec.alternate_form = 1;
-        spec.has_precision = 1;
-        spec.precision = 8;
-        if (spec.justification == justify_zero_fill) spec.justification = justify_right;
+        directive.conversion = 'x';
+        directive.size = size_long;
+        directive.alternate_form = 1;
+        directive.has_precision = 1;
+        directive.precision = 8;
+        if (directive.justification == justify_zero_fill) directive.justification = justify_right;
         break;
     case 'c':
-        if (spec.has_precision || spec.size != size_default) spec.conversion = invalid_conversion;
+        if (directive.has_precision || directive.size != size_default) directive.conversion = invalid_conversion;
         break;
     case 's':
-        if (spec.size != size_default) spec.conversion = invalid_conversion;
+        if (directive.size != size_default) directive.conversion = invalid_conversion;
         break;
     case 'n':
-        if (spec.size == size_long_double) spec.size = size_long_long;
+        if (directive.size == size_long_double) directive.size = size_long_long;
         break;
     default:
-        spec.conversion = invalid_conversion;
+        directive.conversion = invalid_conversion;
         break;
     }
 }
 
 }  // namespace
 
-const char *parse_directive(const char *format, Arguments &arguments, ConversionSpec &spec) {
-    spec = ConversionSpec{justify_right, sign_none, 0, 0, size_default, 0, 0, 0};
+const char *parse_directive(const char *format, Arguments &arguments, Directive &directive) {
+    directive = Directive{justify_right, sign_none, 0, 0, size_default, 0, 0, 0};
     if (*format == '%') {
-        spec.conversion = '%';
+        directive.conversion = '%';
         return format + 1;
     }
 
-    format = parse_flags(format, spec);
+    format = parse_flags(format, directive);
 
     if (*format == '*') {
         int32_t width = va_arg(arguments.list, int32_t);
         if (width < 0) {
-            spec.justification = justify_left;
+            directive.justification = justify_left;
             // The most negative int has no positive counterpart: too wide.
             width = width == INT32_MIN ? field_limit + 1 : -width;
         }
-        spec.width = width;
+        directive.width = width;
         format++;
     } else {
-        format = parse_number(format, spec.width);
+        format = parse_number(format, directive.width);
     }
-    if (spec.width > field_limit) {
-        spec.conversion = invalid_conversion;
+    if (directive.width > field_limit) {
+        directive.conversion = invalid_conversion;
         return format;
     }
 
     if (*format == '.') {
         format++;
-        spec.has_precision = 1;
+        directive.has_precision = 1;
         if (*format == '*') {
             int32_t precision = va_arg(arguments.list, int32_t);
             if (precision < 0)
-                spec.has_precision = 0;
+                directive.has_precision = 0;
             else
-                spec.precision = precision;
+                directive.precision = precision;
             format++;
         } else {
-            format = parse_number(format, spec.precision);
+            format = parse_number(format, directive.precision);
         }
     }
 
     if (*format == 'h') {
-        spec.size = size_short;
+        directive.size = size_short;
         format++;
     } else if (*format == 'l') {
-        spec.size = size_long;
+        directive.size = size_long;
         format++;
     } else if (*format == 'L') {
-        spec.size = size_long_double;
+        directive.size = size_long_double;
         format++;
     }
 
     // The end of the format is no conversion character, and is not passed.
     if (*format == 0) {
-        spec.conversion = invalid_conversion;
+        directive.conversion = invalid_conversion;
         return format;
     }
-    settle_conversion(*format, spec);
+    settle_conversion(*format, directive);
     return format + 1;
 }

@@ -18,26 +18,26 @@ uint32_t text_length(const char *text) {
 }
 
 // Stores the count for %n in the width the size asks for.
-void store_count(const ConversionSpec &spec, Arguments &arguments, int32_t total) {
+void store_count(const Directive &directive, Arguments &arguments, int32_t total) {
     void *target = va_arg(arguments.list, void *);
-    if (spec.size == size_short)
+    if (directive.size == size_short)
         *(int16_t *)target = (int16_t)total;
-    else if (spec.size == size_long_long)
+    else if (directive.size == size_long_long)
         *(int64_t *)target = total;
     else
         *(int32_t *)target = total;
 }
 
-FieldText convert(const ConversionSpec &spec, Arguments &arguments, WorkArea &area) {
-    switch (spec.conversion) {
+FieldText convert(const Directive &directive, Arguments &arguments, WorkArea &area) {
+    switch (directive.conversion) {
     case 'e': case 'E': case 'f': case 'g': case 'G':
-        return convert_floating(spec, va_arg(arguments.list, double), area);
+        return convert_floating(directive, va_arg(arguments.list, double), area);
     case 's':
-        return convert_string(spec, va_arg(arguments.list, const char *));
+        return convert_string(directive, va_arg(arguments.list, const char *));
     case 'c':
         return convert_character(va_arg(arguments.list, int), area);
     default:
-        return convert_integer(spec, arguments, area);
+        return convert_integer(directive, arguments, area);
     }
 }
 
@@ -63,9 +63,9 @@ extern "C" int vfprintf(FILE *stream, const char *format, va_list list) {
             break;
         }
 
-        ConversionSpec spec;
-        const char *after = parse_directive(percent + 1, arguments, spec);
-        if (spec.conversion == '%') {
+        Directive directive;
+        const char *after = parse_directive(percent + 1, arguments, directive);
+        if (directive.conversion == '%') {
             if (!write_text(stream, "%", 1)) {
                 result = -1;
                 break;
@@ -74,25 +74,25 @@ extern "C" int vfprintf(FILE *stream, const char *format, va_list list) {
             format = after;
             continue;
         }
-        if (spec.conversion == 'n') {
-            store_count(spec, arguments, total);
+        if (directive.conversion == 'n') {
+            store_count(directive, arguments, total);
             format = after;
             continue;
         }
 
         FieldText field = {nullptr, 0, true};
-        if (spec.conversion != invalid_conversion) field = convert(spec, arguments, area);
+        if (directive.conversion != invalid_conversion) field = convert(directive, arguments, area);
         if (field.failed) {
             // The rest of the format, from this directive's '%', as it is.
             uint32_t rest = text_length(percent);
             result = write_text(stream, percent, rest) ? total + (int32_t)rest : -1;
             break;
         }
-        if (!pad_and_write(stream, spec, field)) {
+        if (!pad_and_write(stream, directive, field)) {
             result = -1;
             break;
         }
-        total += spec.width > (int32_t)field.length ? spec.width : (int32_t)field.length;
+        total += directive.width > (int32_t)field.length ? directive.width : (int32_t)field.length;
         format = after;
     }
     va_end(arguments.list);
