@@ -1,7 +1,8 @@
 // Directory streams of the gate. A directory descriptor is a host
-// descriptor open on the directory; entries are read one at a time and the
-// stream's position is set just past each entry handed out, so nothing is
-// lost between calls.
+// descriptor open on the directory. A stream opened here reads the host's
+// entries in batches into a buffer of its own and hands them out from there,
+// so nothing is lost between calls; on any other descriptor entries are read
+// one at a time and the position is set just past each entry handed out.
 //
 // Mount points are reported as the system sees them: in the root directory
 // the entry "boot" is the boot folder's root (listed even where the host has
@@ -28,6 +29,10 @@ struct DirectoryState {
     bool boot_listed;   // "boot" handed out since the start or the last rewind
     int32_t device;     // the directory's volume
     NodeIdentity node;  // the directory as the host knows it
+    // Host entries read ahead and not yet handed out.
+    uint32_t batch_length;
+    uint32_t batch_next;
+    alignas(8) uint8_t batch[4096];
 };
 
 DirectoryState states[tracked_descriptors];
@@ -59,7 +64,18 @@ struct PendingEntry {
 };
 
 // 1: an entry is pending; 0: the end; negative: a status code.
-int32_t peek_entry(int fd, PendingEntry &pending) {
+int32_t peek_entry(int fd, DirectoryState &state, PendingEntry &pending) {
+    if (state.open) {
+        if (state.batch_next >= state.batch_length) {
+            long result = host::call(host::nr_getdents64, fd, (long)state.batch, (long)sizeof state.batch);
+            if (host::failed(result)) return kernel::status_from_host(result);
+            state.batch_length = (uint32_t)result;
+            state.batch_next = 0;
+            if (result == 0) return 0;
+        }
+        pending.entry = (const host::Dirent64 *)(state.batch + state.batch_next);
+        return 1;
+    }
     long result = host::call(host::nr_getdents64, fd, (long)pending.buffer, (long)sizeof pending.buffer);
     if (host::failed(result)) return kernel::status_from_host(result);
     if (result == 0) return 0;
@@ -68,7 +84,11 @@ int32_t peek_entry(int fd, PendingEntry &pending) {
 }
 
 // Moves the stream just past the pending entry (getdents may have read more).
-int32_t consume_entry(int fd, const host::Dirent64 &entry) {
+int32_t consume_entry(int fd, DirectoryState &state, const host::Dirent64 &entry) {
+    if (state.open) {
+        state.batch_next += entry.record_length;
+        return 0;
+    }
     int64_t position = 0;
     long result = host::call(host::nr_llseek, fd, (long)(entry.next_offset >> 32),
                              (long)(uint32_t)entry.next_offset, (long)&position, host::seek_set);
@@ -169,7 +189,7 @@ int32_t kcall__kreaddir_(int32_t fd, uint8_t *buffer, uint32_t size, int32_t cou
     int32_t stored = 0;
     uint32_t used = 0;
     while (stored < count) {
-        int32_t found = peek_entry(fd, pending);
+        int32_t found = peek_entry(fd, *state, pending);
         if (found < 0) return stored ? stored : found;
         bool synthetic = false;
         if (found == 0) {
@@ -187,7 +207,7 @@ int32_t kcall__kreaddir_(int32_t fd, uint8_t *buffer, uint32_t size, int32_t cou
         }
         kernel::EntryFacts facts = facts_of(fd, *state, entry);
         if (!synthetic) {
-            int32_t status = consume_entry(fd, entry);
+            int32_t status = consume_entry(fd, *state, entry);
             if (status < 0) return stored ? stored : status;
         }
         kernel::convert_entry(entry, facts, buffer + used);
@@ -201,7 +221,10 @@ int32_t kcall__krewinddir_(int32_t fd) {
     int64_t position = 0;
     long result = host::call(host::nr_llseek, fd, 0, 0, (long)&position, host::seek_set);
     if (host::failed(result)) return kernel::status_from_host(result);
-    if (DirectoryState *state = tracked(fd)) state->boot_listed = false;
+    if (DirectoryState *state = tracked(fd)) {
+        state->boot_listed = false;
+        state->batch_length = state->batch_next = 0;
+    }
     return 0;
 }
 
