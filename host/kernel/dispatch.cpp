@@ -3,6 +3,7 @@
 #include "../../src/kernel/gate.h"
 #include "seam.h"
 #include "support.h"
+#include "threads.h"
 #include <status.h>
 
 extern "C" {
@@ -83,6 +84,7 @@ int32_t copy_trace(SeamTraceEntry *entries, uint32_t capacity) {
 }  // namespace
 
 extern "C" int gate_trace(uint32_t number, const uint32_t *frame) {
+    kernel::serve_pending_requests();
     if (number == SEAM_CALL) return 0;
     record(number, frame);
     return take_forced_failure(number, frame) ? 1 : 0;

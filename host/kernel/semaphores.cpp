@@ -159,13 +159,17 @@ int32_t kcall_acquire_sem_etc(int32_t id, int32_t count, uint32_t flags, int64_t
     }
     int32_t result = wait_for_grant(waiter, deadline);
     if (result == ERR_TIMED_OUT || result == ERR_INTERRUPTED) {
-        MutexHolder holder(semaphores_lock);
-        if (waiter.state == granted) return 0;  // granted while giving up
-        if (waiter.state == deleted) return ERR_BAD_SEM_ID;
-        if (Semaphore *semaphore = find(id)) {
-            dequeue(*semaphore, waiter);
-            grant_waiters(*semaphore);  // those behind may fit now
+        {
+            MutexHolder holder(semaphores_lock);
+            if (waiter.state == granted) return 0;  // granted while giving up
+            if (waiter.state == deleted) return ERR_BAD_SEM_ID;
+            if (Semaphore *semaphore = find(id)) {
+                dequeue(*semaphore, waiter);
+                grant_waiters(*semaphore);  // those behind may fit now
+            }
         }
+        // The interruption may have been a kill of this thread.
+        if (result == ERR_INTERRUPTED) kernel::serve_pending_requests();
         return result;
     }
     if (result == 0) {

@@ -45,9 +45,15 @@ struct Thread {
     volatile int32_t resumed;       // futex: 1 once resume_thread let it go
     volatile int32_t host_tid;      // futex: the host clears it when the thread is gone
     volatile int32_t exit_stored;   // futex: 1 once exit_value holds the result
-    volatile int32_t killed;        // kill_thread asked it to end
+    volatile int32_t killed;             // kill_thread asked it to end
+    volatile int32_t suspend_requested;  // suspend_thread asked it to stop
     int32_t exit_value;
 };
+
+// Threads with a kill or suspension not yet carried out. A request that
+// reaches a thread inside the kernel (which may hold the kernel's locks) is
+// carried out when the thread next enters the gate instead.
+volatile int32_t pending_requests;
 
 // Private host signals through which one thread stops or ends another.
 constexpr long suspend_signal = 37;
@@ -174,22 +180,34 @@ bool is_team_thread(int32_t id) {
 
 namespace {
 
-void on_suspend_signal(int, void *, void *) {
-    Thread *thread;
-    {
-        MutexHolder holder(threads_lock);
-        thread = find(current_thread());
-    }
-    if (!thread) return;
-    wait_until(&thread->resumed, 0);
+// Lock-free: a request may interrupt a thread that holds the table's lock.
+Thread *find_self() {
+    int32_t self = current_thread();
+    for (auto &thread : threads)
+        if (thread.life != unused && thread.id == self) return &thread;
+    return nullptr;
 }
 
-void on_kill_signal(int, void *, void *);
+extern "C" char __executable_start[], etext[];
 
-void install_private_handler(long number, void (*handler)(int, void *, void *)) {
+bool interrupted_inside_kernel(void *raw_context) {
+    uint32_t eip = ((host::UContext *)raw_context)->eip;
+    return eip >= (uint32_t)__executable_start && eip < (uint32_t)etext;
+}
+
+void serve_requests(Thread &self);
+
+void on_request_signal(int, void *, void *raw_context) {
+    if (interrupted_inside_kernel(raw_context)) return;
+    if (Thread *self = find_self()) serve_requests(*self);
+}
+
+// A kill ends the host call the thread waits in (no restart), so that it
+// comes back to the gate soon; a suspension lets the call go on.
+void install_private_handler(long number, void (*handler)(int, void *, void *), bool restart) {
     host::SigAction action{};
     action.handler = (void *)handler;
-    action.flags = host::sa_siginfo | host::sa_restorer | host::sa_restart;
+    action.flags = host::sa_siginfo | host::sa_restorer | (restart ? (unsigned long)host::sa_restart : 0ul);
     action.restorer = signal_restorer;
     host::call(host::nr_rt_sigaction, number, (long)&action, 0, 8);
 }
@@ -197,8 +215,13 @@ void install_private_handler(long number, void (*handler)(int, void *, void *)) 
 }  // namespace
 
 void install_thread_signals() {
-    install_private_handler(suspend_signal, on_suspend_signal);
-    install_private_handler(kill_signal, on_kill_signal);
+    install_private_handler(suspend_signal, on_request_signal, true);
+    install_private_handler(kill_signal, on_request_signal, false);
+}
+
+void serve_pending_requests() {
+    if (!__atomic_load_n(&pending_requests, __ATOMIC_ACQUIRE)) return;
+    if (Thread *self = find_self()) serve_requests(*self);
 }
 
 }  // namespace kernel
@@ -221,6 +244,14 @@ extern "C" {
     {
         MutexHolder holder(threads_lock);
         if (Thread *thread = find(current_thread())) {
+            // A killed thread reports the kill, however it came to its end.
+            if (thread->killed) {
+                exit_value = ERR_INTERRUPTED;
+                __atomic_sub_fetch(&pending_requests, 1, __ATOMIC_RELEASE);
+            }
+            if (thread->suspend_requested) __atomic_sub_fetch(&pending_requests, 1, __ATOMIC_RELEASE);
+            thread->killed = 0;
+            thread->suspend_requested = 0;
             thread->exit_value = exit_value;
             thread->life = finished;
             __atomic_store_n(&thread->exit_stored, 1, __ATOMIC_RELEASE);
@@ -285,6 +316,10 @@ int32_t kcall_suspend_thread(int32_t id) {
         if (thread->life == suspended) return 0;
         thread->life = suspended;
         __atomic_store_n(&thread->resumed, 0, __ATOMIC_RELEASE);
+        if (id != current_thread() && !thread->suspend_requested) {
+            thread->suspend_requested = 1;
+            __atomic_add_fetch(&pending_requests, 1, __ATOMIC_RELEASE);
+        }
     }
     if (id == current_thread()) {
         wait_until(&thread->resumed, 0);
@@ -302,7 +337,10 @@ int32_t kcall_kill_thread(int32_t id) {
         Thread *thread = find(id);
         if (!thread || thread->life == finished) return ERR_BAD_THREAD_ID;
         if (thread == &threads[0]) host::exit_group(ERR_INTERRUPTED & 0xFF);
-        thread->killed = 1;
+        if (!thread->killed) {
+            thread->killed = 1;
+            __atomic_add_fetch(&pending_requests, 1, __ATOMIC_RELEASE);
+        }
         if (thread->life == suspended) {
             thread->life = running;
             __atomic_store_n(&thread->resumed, 1, __ATOMIC_RELEASE);
@@ -338,7 +376,18 @@ void kcall__kexit_thread_(int32_t status) { thread_finished(status); }
 
 namespace kernel {
 namespace {
-void on_kill_signal(int, void *, void *) { thread_finished(ERR_INTERRUPTED); }
+
+// Carries out the calling thread's own pending kill or suspension.
+void serve_requests(Thread &self) {
+    if (self.killed) thread_finished(ERR_INTERRUPTED);
+    if (self.suspend_requested) {
+        self.suspend_requested = 0;
+        __atomic_sub_fetch(&pending_requests, 1, __ATOMIC_RELEASE);
+        wait_until(&self.resumed, 0);
+        if (self.killed) thread_finished(ERR_INTERRUPTED);
+    }
+}
+
 }  // namespace
 }  // namespace kernel
 

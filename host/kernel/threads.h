@@ -15,4 +15,7 @@ int32_t current_thread();
 bool is_team_thread(int32_t thread);
 // Installs the host handlers through which threads are suspended and killed.
 void install_thread_signals();
+// Carries out a kill or suspension that reached the calling thread inside the
+// kernel; the gate calls it on the way in.
+void serve_pending_requests();
 }  // namespace kernel

@@ -1,5 +1,6 @@
 // The clocks of the gate: the time-stamp factor, the wall clock and snooze.
 #include "timing.h"
+#include "threads.h"
 #include "errors.h"
 #include "linux.h"
 #include "linux_files.h"
@@ -110,7 +111,9 @@ int32_t kcall__kset_tzspecs_(int32_t seconds_west, int32_t daylight) {
 int32_t kcall_snooze(int64_t microseconds) {
     host::Timespec pause = timespec_of(microseconds);
     long result = host::call(host::nr_nanosleep, (long)&pause, 0);
-    return host::failed(result) ? status_from_host(result) : 0;
+    if (!host::failed(result)) return 0;
+    serve_pending_requests();  // the interruption may have been a kill of this thread
+    return status_from_host(result);
 }
 
 // timebase 0: the system-time clock (microseconds since boot).

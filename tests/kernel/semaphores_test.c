@@ -68,13 +68,26 @@ static void time_outs(void)
     delete_sem(sem);
 }
 
+/* Waits until `waiting` threads wait on the shared semaphore. */
+static void await_waiters(int32_t waiting)
+{
+    int32_t count = 0;
+    for (int tries = 0; tries < 2000; tries++) {
+        get_sem_count(shared, &count);
+        if (count == -waiting)
+            return;
+        snooze(1000);
+    }
+}
+
 static void waiters(void)
 {
-    harness_group("waiters");
+    harness_group("waiters in arrival order");
     shared = create_sem(0, "waited on");
     thread_ident first = start(acquire_and_report);
+    await_waiters(1);
     thread_ident second = start(acquire_and_report);
-    snooze(50000);
+    await_waiters(2);
     int32_t count = 0;
     get_sem_count(shared, &count);
     CHECK_EQ(count, -2);
@@ -102,7 +115,7 @@ static void interruption(void)
     CHECK_EQ(sigaction(SIGUSR1, &action, NULL), 0);
     shared = create_sem(0, "interrupted");
     thread_ident waiter = start(acquire_and_report);
-    snooze(50000);
+    await_waiters(1);
     CHECK_EQ(send_signal(waiter, SIGUSR1), 0);
     CHECK_EQ(result_of(waiter), ERR_INTERRUPTED);
     CHECK_EQ(handled, SIGUSR1);
