@@ -35,20 +35,7 @@ static inline void put_file(const char *name, const char *content, size_t length
 static inline const char *scratch_path(const char *content)
 {
     char *name = scratch_names[scratch_count % SCRATCH_CAPACITY];
-    unsigned pid = (unsigned)getpid();
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = (char)('0' + pid % 10);
-        pid /= 10;
-    } while (pid);
-    strcpy(name, "/tmp/tessera-open-");
-    size_t length = strlen(name);
-    while (count)
-        name[length++] = digits[--count];
-    name[length++] = '-';
-    name[length++] = (char)('a' + scratch_count);
-    name[length] = 0;
+    sprintf(name, "/tmp/tessera-open-%d-%c", (int)getpid(), (char)('a' + scratch_count));
     scratch_count++;
     put_file(name, content, strlen(content));
     return name;

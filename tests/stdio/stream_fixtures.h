@@ -29,20 +29,7 @@ static int scratch_file(const char *content)
     if (scratch_count == SCRATCH_CAPACITY)
         return -1;
     char *name = scratch_names[scratch_count];
-    unsigned pid = (unsigned)getpid();
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = (char)('0' + pid % 10);
-        pid /= 10;
-    } while (pid);
-    strcpy(name, "/tmp/tessera-stdio-");
-    size_t length = strlen(name);
-    while (count)
-        name[length++] = digits[--count];
-    name[length++] = '-';
-    name[length++] = (char)('a' + scratch_count);
-    name[length] = 0;
+    sprintf(name, "/tmp/tessera-stdio-%d-%c", (int)getpid(), (char)('a' + scratch_count));
     scratch_count++;
     int fd = open(name, O_RDWR | O_CREAT | O_TRUNC, 0600);
     if (content && *content)
