@@ -10,7 +10,7 @@ struct Range { uint32_t start, end; };  // end exclusive
 constexpr int max_ranges = 4096;
 Range ranges[max_ranges];  // sorted by start
 int range_count;
-Mutex ranges_lock;
+KERNEL_MUTEX(ranges_lock);
 
 int overlapping(uint32_t start, uint32_t end) {
     for (int i = 0; i < range_count; i++)

@@ -29,7 +29,7 @@ struct Area {
 constexpr int max_areas = 4096;
 Area areas[max_areas];
 int32_t next_area_id = 1;
-Mutex areas_lock;
+KERNEL_MUTEX(areas_lock);
 
 Area *find_by_id(int32_t id) {
     if (id <= 0) return nullptr;

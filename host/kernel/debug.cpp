@@ -9,7 +9,7 @@
 namespace {
 
 int debug_fd = -2;  // -2: not decided yet
-kernel::Mutex debug_lock;
+KERNEL_MUTEX(debug_lock);
 
 int debug_output() {
     if (debug_fd != -2) return debug_fd;

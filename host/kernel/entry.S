@@ -21,8 +21,11 @@ _start:
 /* gate_entry: EAX holds the call number; the stack is exactly as the stub's
  * caller left it (return address, then the arguments). The trace hook sees
  * the frame first and may answer the call itself (a failure forced by a
- * test); otherwise the handler is entered by a jump, so it runs as if the
- * caller had called it directly and returns straight to the caller. */
+ * test). Otherwise the handler is called with a copy of the caller's first
+ * eight argument words, an ordinary cdecl call, from a frame of the gate's
+ * own that keeps the caller's EBX, ESI, EDI and EBP: a fault on a bad
+ * address the caller passed can then be turned into a return from the gate
+ * with "Bad address" (see the kernel's fault handling). */
 	.globl gate_entry
 	.type gate_entry, @function
 gate_entry:
@@ -37,7 +40,29 @@ gate_entry:
 	testl %eax, %eax
 	jnz 1f
 	popl %eax
-	jmp *call_table(, %eax, 4)
+	pushl %ebp
+	movl %esp, %ebp
+	pushl %ebx
+	pushl %esi
+	pushl %edi
+	subl $12, %esp
+	pushl 36(%ebp)
+	pushl 32(%ebp)
+	pushl 28(%ebp)
+	pushl 24(%ebp)
+	pushl 20(%ebp)
+	pushl 16(%ebp)
+	pushl 12(%ebp)
+	pushl 8(%ebp)
+	call *call_table(, %eax, 4)
+	.globl gate_return
+gate_return:
+	leal -12(%ebp), %esp
+	popl %edi
+	popl %esi
+	popl %ebx
+	popl %ebp
+	ret
 1:	popl %ecx
 	movl forced_result_low, %eax
 	movl forced_result_high, %edx

@@ -8,7 +8,7 @@ using namespace kernel;
 
 namespace {
 
-Mutex info_lock;
+KERNEL_MUTEX(info_lock);
 
 void fill_info(const Image &image, kernel_image_info *info) {
     memset(info, 0, sizeof *info);

@@ -20,7 +20,7 @@ Image images[max_images];  // slots in load order
 int slot_count;            // slots ever used (holes are unloaded images)
 int32_t next_image_id = 1;
 int32_t next_batch = 1;
-Mutex loader_lock;
+KERNEL_MUTEX(loader_lock);
 
 const char *base_name(const char *path) {
     const char *name = path;

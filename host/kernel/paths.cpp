@@ -19,7 +19,7 @@ namespace {
 BootFolder boot;
 NodeIdentity root_identity;
 volatile int32_t tables_ready;
-Mutex tables_lock;
+KERNEL_MUTEX(tables_lock);
 
 // A path rewritten more often than this is a loop in the configuration.
 constexpr int rewrite_limit = 64;

@@ -34,7 +34,7 @@ struct Semaphore {
 constexpr int32_t max_semaphores = 4096;
 Semaphore semaphores[max_semaphores];
 uint32_t generations[max_semaphores];
-kernel::Mutex semaphores_lock;
+KERNEL_MUTEX(semaphores_lock);
 
 // Ids encode the slot and a generation so a stale id never names a new one.
 Semaphore *find(int32_t id) {

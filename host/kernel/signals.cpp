@@ -26,7 +26,7 @@ constexpr int host_numbers[signal_count + 1] = {
 constexpr uint32_t handler_default = 0, handler_ignore = 1;
 
 kernel_sigaction actions[signal_count + 1];
-kernel::Mutex actions_lock;
+KERNEL_MUTEX(actions_lock);
 
 int system_number(int host) {
     for (int n = 1; n <= signal_count; n++)
@@ -62,10 +62,39 @@ bool skip_forbidden_counter_read(host::UContext *context) {
 
 void install_host_action(int n);
 
+extern "C" char __executable_start[], etext[], gate_return[];
+
+// A fault inside the kernel comes from an address its caller passed: the
+// call is abandoned and returns "Bad address" from the gate, after the
+// kernel mutexes that the call holds are given back. The gate's frame is
+// found by walking the frame-pointer chain to the return into the gate.
+bool abandon_faulting_call(host::UContext *context) {
+    if (context->eip < (uint32_t)__executable_start || context->eip >= (uint32_t)etext) return false;
+    uint32_t frame = context->ebp;
+    for (int depth = 0; depth < 64 && frame; depth++) {
+        auto *words = (const uint32_t *)frame;
+        if (words[1] == (uint32_t)gate_return) {
+            uint32_t gate_frame = words[0];
+            // This thread's stack from here up to the gate's frame holds the
+            // lock() frames of every mutex the abandoned call holds.
+            kernel::release_mutexes_held_within((uint32_t)__builtin_frame_address(0), gate_frame);
+            context->eip = (uint32_t)gate_return;
+            context->ebp = gate_frame;
+            context->eax = (uint32_t)ERR_BAD_ADDRESS;
+            context->edx = 0xFFFFFFFFu;
+            return true;
+        }
+        if (words[0] <= frame) break;  // callers' frames lie higher
+        frame = words[0];
+    }
+    return false;
+}
+
 void on_host_signal(int host, void *, void *raw_context) {
     auto *context = (host::UContext *)raw_context;
     int n = system_number(host);
     if (is_fault(n) && skip_forbidden_counter_read(context)) return;
+    if (n == SIGSEGV && abandon_faulting_call(context)) return;
     kernel_sigaction action = actions[n];
     if (action.handler == handler_default || action.handler == handler_ignore) {
         // Only the fault signals get here with no handler of their own: let

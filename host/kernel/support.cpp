@@ -143,15 +143,29 @@ void fatal(const char *pattern, ...) {
 
 void Mutex::lock() {
     int32_t expected = 0;
-    if (__atomic_compare_exchange_n(&state_, &expected, 1, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED))
-        return;
-    while (__atomic_exchange_n(&state_, 2, __ATOMIC_ACQUIRE) != 0)
-        host::futex_wait_on(&state_, 2, nullptr);
+    if (!__atomic_compare_exchange_n(&state_, &expected, 1, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED)) {
+        while (__atomic_exchange_n(&state_, 2, __ATOMIC_ACQUIRE) != 0)
+            host::futex_wait_on(&state_, 2, nullptr);
+    }
+    holder_frame_ = (uint32_t)__builtin_frame_address(0);
 }
 
 void Mutex::unlock() {
+    holder_frame_ = 0;
     if (__atomic_exchange_n(&state_, 0, __ATOMIC_RELEASE) == 2)
         host::futex_wake_up(&state_, 1);
+}
+
+void Mutex::release_if_held_within(uint32_t low, uint32_t high) {
+    uint32_t frame = holder_frame_;
+    if (frame >= low && frame < high) unlock();
+}
+
+extern "C" Mutex __start_kernel_mutexes[], __stop_kernel_mutexes[];
+
+void release_mutexes_held_within(uint32_t low, uint32_t high) {
+    for (Mutex *mutex = __start_kernel_mutexes; mutex < __stop_kernel_mutexes; mutex++)
+        mutex->release_if_held_within(low, high);
 }
 
 static char **kernel_environment;

@@ -28,13 +28,25 @@ int print_to(char *buffer, size_t capacity, const char *pattern, ...);
 [[noreturn]] void fatal(const char *pattern, ...);
 
 // A futex mutex for the kernel's tables; threads of a team share them.
+// Every one is declared with KERNEL_MUTEX, which gathers them in one
+// section, so that a kernel call cut short by a fault on a caller's bad
+// address can give back the ones it holds.
 class Mutex {
 public:
     void lock();
     void unlock();
+    // Gives the mutex back if its holder's lock() frame lies in [low, high):
+    // the stack of a kernel call being abandoned.
+    void release_if_held_within(uint32_t low, uint32_t high);
 private:
     volatile int32_t state_ = 0;  // 0 free, 1 held, 2 held with waiters
+    volatile uint32_t holder_frame_ = 0;
 };
+
+#define KERNEL_MUTEX(name) __attribute__((section("kernel_mutexes"), used)) kernel::Mutex name
+
+// Gives back every kernel mutex locked by frames in [low, high).
+void release_mutexes_held_within(uint32_t low, uint32_t high);
 
 class MutexHolder {
 public:

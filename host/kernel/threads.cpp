@@ -61,7 +61,7 @@ constexpr long kill_signal = 38;
 
 constexpr int max_threads = 1024;
 Thread threads[max_threads];
-Mutex threads_lock;
+KERNEL_MUTEX(threads_lock);
 
 Thread *find(int32_t id) {
     if (id <= 0) return nullptr;

@@ -24,7 +24,7 @@ struct MountLine {
 constexpr size_t mount_text_capacity = 64 * 1024;
 constexpr int distinct_capacity = 512;
 
-kernel::Mutex mounts_lock;
+KERNEL_MUTEX(mounts_lock);
 char mount_text[mount_text_capacity];
 size_t mount_text_length;
 
