@@ -54,7 +54,7 @@ typedef struct {
     uint32_t address;
 } area_info;
 
-/* Area address specifications, locks and protection. */
+/* Area placement rules (the address_spec argument), locks and protection. */
 enum { ANY_ADDRESS = 0, EXACT_ADDRESS = 1, BASE_ADDRESS = 2, CLONE_ADDRESS = 3 };
 enum { NO_LOCK = 0, LAZY_LOCK = 1, FULL_LOCK = 2, CONTIGUOUS = 3 };
 enum { READ_AREA = 1, WRITE_AREA = 2 };

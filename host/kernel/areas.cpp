@@ -124,7 +124,8 @@ int32_t make_shared(Area &area) {
     return 0;
 }
 
-// Where a new area of `size` bytes goes, by address specification.
+// Where a new area of `size` bytes goes, by its placement rule (exact, at
+// or above the address, anywhere).
 uint32_t place(uint32_t *address, int32_t address_spec, uint32_t size) {
     switch (address_spec) {
     case exact_address:
@@ -185,7 +186,7 @@ int32_t kcall_delete_area(int32_t id) {
 }
 
 // A clone maps the same pages as its source (within the team): writes
-// through either are seen through both. The address specifications are
+// through either are seen through both. The placement rules are
 // those of create_area; the clone's own place is never the source's.
 int32_t kcall_clone_area(const char *name, uint32_t *address, int32_t address_spec, uint32_t protection,
                          int32_t source_id) {

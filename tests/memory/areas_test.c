@@ -1,5 +1,5 @@
-/* The kernel's areas as the heap uses them: placement by address
- * specification, growth in place, freed pages, and clones that share pages
+/* The kernel's areas as the heap uses them: placement by the caller's rule
+ * (exact, at or above, anywhere), growth in place, freed pages, and clones that share pages
  * with their source. */
 #include "harness.h"
 #include <native.h>
