@@ -29,8 +29,9 @@ namespace {
 
 struct ForcedFailure {
     int32_t code;
-    int32_t remaining;  // 0: until reset
+    int32_t remaining;    // 0: until reset
     bool active;
+    int32_t let_through;  // calls that still pass before the failures begin
 };
 
 ForcedFailure forced[CALL_COUNT];
@@ -59,6 +60,10 @@ void record(uint32_t number, const uint32_t *frame) {
 bool take_forced_failure(uint32_t number, const uint32_t *frame) {
     ForcedFailure &failure = forced[number];
     if (!failure.active) return false;
+    if (failure.let_through > 0) {
+        failure.let_through--;
+        return false;
+    }
     if (failure.remaining > 0 && --failure.remaining == 0) failure.active = false;
     int status_index = status_word_argument(number);
     if (status_index >= 0) {
@@ -94,7 +99,7 @@ extern "C" int32_t kcall_seam(int32_t operation, uint32_t a, uint32_t b, uint32_
     switch (operation) {
     case SEAM_FAIL:
         if (a >= CALL_COUNT) return ERR_BAD_VALUE;
-        forced[a] = {(int32_t)b, (int32_t)c, true};
+        forced[a] = {(int32_t)b, (int32_t)c, true, 0};
         return 0;
     case SEAM_RESET:
         for (auto &failure : forced) failure.active = false;
@@ -110,6 +115,38 @@ extern "C" int32_t kcall_seam(int32_t operation, uint32_t a, uint32_t b, uint32_
     default:
         return ERR_BAD_VALUE;
     }
+}
+
+namespace {
+
+// Reads a signed decimal number; advances the text past it.
+bool read_number(const char *&text, int32_t &value) {
+    bool negative = *text == '-';
+    if (negative) text++;
+    if (*text < '0' || *text > '9') return false;
+    int64_t magnitude = 0;
+    while (*text >= '0' && *text <= '9') magnitude = magnitude * 10 + (*text++ - '0');
+    value = (int32_t)(negative ? -magnitude : magnitude);
+    return true;
+}
+
+}  // namespace
+
+// The TESSERA_SEAM_FAIL setting arms one forced failure before any image
+// runs, so that tests can reach the failures of start-up:
+// "number:code[:times[:let_through]]".
+void arm_failure_from_setting() {
+    const char *text = kernel::setting("TESSERA_SEAM_FAIL");
+    if (!text) return;
+    int32_t fields[4] = {0, 0, 0, 0};
+    int count = 0;
+    while (count < 4 && read_number(text, fields[count])) {
+        count++;
+        if (*text != ':') break;
+        text++;
+    }
+    if (count < 2 || fields[0] < 0 || fields[0] >= CALL_COUNT) kernel::fatal("TESSERA_SEAM_FAIL is not number:code[:times[:let_through]]");
+    forced[fields[0]] = {fields[1], fields[2], true, fields[3]};
 }
 
 void fill_call_table() {

@@ -11,6 +11,7 @@
 #include "threads.h"
 
 void fill_call_table();
+void arm_failure_from_setting();
 namespace kernel { void install_fault_handlers(); }
 
 extern "C" [[noreturn]] void enter_program(uint32_t entry, uint32_t stack);
@@ -102,6 +103,7 @@ extern "C" [[noreturn]] void kernel_main(uint32_t *initial_stack) {
     StartInfo start = read_start(initial_stack);
     kernel::remember_environment(start.envp);
     open_gate();
+    arm_failure_from_setting();
     kernel::install_fault_handlers();
     kernel::install_thread_signals();
     if (!start.program_headers || !start.entry)

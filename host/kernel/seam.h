@@ -8,6 +8,9 @@
 //                                         (-1: calls of every number)
 // Calls forced to fail that report through a status word (the transfer
 // calls) return a count of 0 and store the code in that word.
+// The setting TESSERA_SEAM_FAIL="number:code[:times[:let_through]]" arms one
+// failure before any image runs (let_through calls pass first), for the
+// failures of start-up.
 #pragma once
 #include <stdint.h>
 
