@@ -13,6 +13,13 @@ static const char *words[8] = {
 };
 static char text[256];
 
+/* The system writes 64-bit integers with the L size; the host libraries with ll. */
+#ifdef __TESSERA__
+#define LONG_LONG_DECIMAL "%Ld"
+#else
+#define LONG_LONG_DECIMAL "%lld"
+#endif
+
 static void integers_plain(void)
 {
     long index;
@@ -25,7 +32,7 @@ static void integers_formatted(void)
     long index;
     for (index = 0; index < CALLS; index++) {
         int value = integers[index & 255];
-        bench_sink += sprintf(text, "%x %08X %-6u %+ld %lld", value, value, (unsigned)value & 0xFFFF,
+        bench_sink += sprintf(text, "%x %08X %-6u %+ld " LONG_LONG_DECIMAL, value, value, (unsigned)value & 0xFFFF,
                               (long)value, (long long)value * 1000003);
     }
 }
