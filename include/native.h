@@ -166,6 +166,47 @@ void *_thread_find_data(int32_t tag);
 void _on_exit_thread(void (*callback)(void *), void *argument);
 void _thread_do_exit_notification(void);
 
+/* ports, teams, images, data passing and the system: the records these
+ * calls fill are declared where the calls are served */
+struct port_info;
+struct team_info;
+struct system_info;
+port_ident create_port(int32_t capacity, const char *name);
+status_code delete_port(port_ident port);
+port_ident find_port(const char *name);
+status_code write_port(port_ident port, int32_t code, const void *buffer, size_t size);
+status_code write_port_etc(port_ident port, int32_t code, const void *buffer, size_t size, uint32_t flags,
+                           time_usecs timeout);
+int32_t read_port(port_ident port, int32_t *code, void *buffer, size_t size);
+int32_t read_port_etc(port_ident port, int32_t *code, void *buffer, size_t size, uint32_t flags,
+                      time_usecs timeout);
+int32_t port_count(port_ident port);
+int32_t port_buffer_size(port_ident port);
+int32_t port_buffer_size_etc(port_ident port, uint32_t flags, time_usecs timeout);
+status_code set_port_owner(port_ident port, team_ident team);
+status_code _get_port_info(port_ident port, struct port_info *info, size_t size);
+status_code _get_next_port_info(team_ident team, int32_t *cookie, struct port_info *info, size_t size);
+status_code kill_team(team_ident team);
+status_code _get_team_info(team_ident team, struct team_info *info, size_t size);
+status_code _get_next_team_info(int32_t *cookie, struct team_info *info, size_t size);
+thread_ident load_image(int32_t argc, const char **argv, const char **envp);
+status_code get_image_symbol(image_ident image, const char *name, int32_t type, void **location);
+status_code get_nth_image_symbol(image_ident image, int32_t n, char *name, int32_t *name_length,
+                                 int32_t *type, void **location);
+status_code send_data(thread_ident thread, int32_t code, const void *buffer, size_t size);
+int32_t receive_data(thread_ident *sender, void *buffer, size_t size);
+int32_t has_data(thread_ident thread);
+status_code _get_system_info(struct system_info *info, size_t size);
+int32_t is_computer_on(void);
+double is_computer_on_fire(void);
+void clear_caches(void *address, size_t length, uint32_t flags);
+status_code set_signal_stack(void *base, size_t size);
+status_code install_default_debugger(port_ident port);
+port_ident install_team_debugger(team_ident team, port_ident port);
+status_code remove_team_debugger(team_ident team);
+status_code debug_thread(thread_ident thread);
+int32_t disable_debugger(int32_t state);
+
 /* the kernel debugger and debug output */
 void debugger(const char *message);
 #ifdef __cplusplus

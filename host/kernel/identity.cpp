@@ -1,4 +1,5 @@
-// Team, user and group identities of the gate, straight from the host.
+// Team, user and group identities of the gate, straight from the host, and
+// the machine itself.
 #include "errors.h"
 #include "linux.h"
 
@@ -20,4 +21,10 @@ int32_t kcall_setuid(uint32_t uid) { return ask(nr_setuid32, uid); }
 int32_t kcall_setgid(uint32_t gid) { return ask(nr_setgid32, gid); }
 int32_t kcall_setpgid(int32_t pid, int32_t group) { return ask(nr_setpgid, pid, group); }
 int32_t kcall_setsid() { return ask(nr_setsid); }
+}
+
+// The machine: always on, never on fire.
+extern "C" {
+int32_t kcall_is_computer_on() { return 1; }
+double kcall_is_computer_on_fire() { return 0.0; }
 }
