@@ -2,6 +2,7 @@
 // the main thread's data block, runs the images' initialisation routines,
 // then main, then exit with main's result.
 #include <stdint.h>
+#include "runtime/thread_data.h"
 
 extern "C" {
 extern char **environ;
@@ -17,16 +18,12 @@ int main(int argc, char **argv, char **envp);
 
 namespace {
 
-// The block's 8-byte header: magic "!DT!", capacity 1024, used 0.
-constexpr uint32_t data_block_magic = 0x21544421;
-constexpr uint16_t data_block_capacity = 1024;
-
 void lay_out_main_thread_data() {
     uint32_t stacks[4];
     if (_kget_thread_stacks_(__main_thread_id, stacks) < 0) return;
-    auto *header = (uint32_t *)(stacks[3] - _data_offset_main_ - 8);
-    header[0] = data_block_magic;
-    header[1] = data_block_capacity;  // capacity, then used = 0 in the high half
+    // The block's header ends _data_offset_main_ bytes below the stack's top.
+    auto *header = (thread_data::BlockHeader *)(stacks[3] - _data_offset_main_ - sizeof(thread_data::BlockHeader));
+    *header = thread_data::header_template;
 }
 
 }  // namespace
