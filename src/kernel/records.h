@@ -36,7 +36,7 @@ static_assert(offsetof(kernel_thread_info, user_time) == 52, "");
 
 /* File status, directory entries and volume information: the public records
  * are the kernel's records. The kernel converts the host's records into
- * these layouts (host/kernel/stat_records.cpp). */
+ * these layouts (host/kernel/files/stat_records.cpp). */
 #include <sys/stat.h>
 #include <dirent.h>
 #include <fs_info.h>

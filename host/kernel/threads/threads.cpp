@@ -6,14 +6,14 @@
 // depth of its stack and calls its function. Its result (or the status given
 // to _kexit_thread_) is kept for wait_for_thread; the stack is given back
 // once the host reports the thread gone.
-#include "threads.h"
-#include "addrspace.h"
-#include "areas.h"
-#include "errors.h"
-#include "linux.h"
-#include "support.h"
-#include "timing.h"
-#include "../../src/kernel/records.h"
+#include "threads/threads.h"
+#include "memory/addrspace.h"
+#include "memory/areas.h"
+#include "core/errors.h"
+#include "core/linux.h"
+#include "core/support.h"
+#include "threads/timing.h"
+#include "records.h"
 #include <status.h>
 
 extern "C" long host_clone(unsigned long flags, void *child_stack, volatile int32_t *parent_tid,

@@ -4,7 +4,7 @@
 #pragma once
 #include <stdint.h>
 #include <stddef.h>
-#include "linux.h"
+#include "core/linux.h"
 
 namespace host {
 

@@ -1,7 +1,7 @@
 // The descriptor calls of the gate over the host's descriptors.
-#include "errors.h"
-#include "linux.h"
-#include "paths.h"
+#include "core/errors.h"
+#include "core/linux.h"
+#include "files/paths.h"
 #include <fcntl.h>
 #include <status.h>
 

@@ -1,9 +1,9 @@
 // The dispatch table of the gate, the trace hook every call passes through,
 // and the test seam.
-#include "../../src/kernel/gate.h"
-#include "seam.h"
-#include "support.h"
-#include "threads.h"
+#include "gate.h"
+#include "gate/seam.h"
+#include "core/support.h"
+#include "threads/threads.h"
 #include <status.h>
 
 extern "C" {
@@ -14,7 +14,7 @@ int64_t kcall_unimplemented() { return ERR_POSIX_NOSYS; }
 
 #define CALL(number, name, visibility) \
     int64_t kcall_##name() __attribute__((weak, alias("kcall_unimplemented")));
-#include "../../src/kernel/calls.def"
+#include "calls.def"
 #undef CALL
 
 int32_t kcall_seam(int32_t operation, uint32_t a, uint32_t b, uint32_t c);
@@ -152,7 +152,7 @@ void arm_failure_from_setting() {
 void fill_call_table() {
     for (auto &entry : call_table) entry = (const void *)kcall_unimplemented;
 #define CALL(number, name, visibility) call_table[number] = (const void *)kcall_##name;
-#include "../../src/kernel/calls.def"
+#include "calls.def"
 #undef CALL
     call_table[SEAM_CALL] = (const void *)kcall_seam;
 }

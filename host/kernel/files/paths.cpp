@@ -3,10 +3,10 @@
 // (the TESSERA_BOOT setting, else the build's boot folder). That folder is
 // treated as a volume mounted on the root: ".." from its root leads to "/",
 // and "boot" looked up in "/" leads into it, however the path is spelled.
-#include "paths.h"
-#include "linux.h"
-#include "linux_files.h"
-#include "support.h"
+#include "files/paths.h"
+#include "core/linux.h"
+#include "files/linux_files.h"
+#include "core/support.h"
 #include <status.h>
 
 #ifndef TESSERA_BOOT_DIR

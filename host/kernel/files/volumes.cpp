@@ -2,12 +2,12 @@
 // then every host volume that the team can see, one per host device, in the
 // order of the host's mount table. Mounting is not something a hosted
 // system can do: the calls check their arguments and refuse.
-#include "errors.h"
-#include "linux.h"
-#include "linux_files.h"
-#include "paths.h"
-#include "stat_records.h"
-#include "support.h"
+#include "core/errors.h"
+#include "core/linux.h"
+#include "files/linux_files.h"
+#include "files/paths.h"
+#include "files/stat_records.h"
+#include "core/support.h"
 #include <status.h>
 
 namespace {

@@ -1,7 +1,7 @@
 // The team's images: the program, its libraries and add-ons, as the loader
 // mapped them.
 #pragma once
-#include "elf.h"
+#include "images/elf.h"
 #include <stdint.h>
 
 namespace kernel {

@@ -3,8 +3,8 @@
 // Debug output goes to the host's standard error, or to the file named by the
 // TESSERA_DEBUG_OUTPUT setting. The debugger prints the message it was entered
 // with and lets the thread go on; with TESSERA_DEBUGGER=stop it ends the team.
-#include "linux.h"
-#include "support.h"
+#include "core/linux.h"
+#include "core/support.h"
 
 namespace {
 

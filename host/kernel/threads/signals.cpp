@@ -3,11 +3,11 @@
 // one handler of the kernel's, which calls the program's handler with the
 // system's number. Faults of a read_pmc on a host that forbids the
 // instruction are answered here with a zero count instead.
-#include "errors.h"
-#include "linux.h"
-#include "support.h"
-#include "threads.h"
-#include "../../src/kernel/records.h"
+#include "core/errors.h"
+#include "core/linux.h"
+#include "core/support.h"
+#include "threads/threads.h"
+#include "records.h"
 #include <signal.h>
 #include <status.h>
 

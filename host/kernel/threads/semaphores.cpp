@@ -4,11 +4,11 @@
 // Each waiter parks on a word of its own (on its stack) until a release
 // grants it the count it asked for, its time runs out, a signal interrupts
 // it, or the semaphore is deleted.
-#include "linux.h"
-#include "support.h"
-#include "threads.h"
-#include "timing.h"
-#include "../../src/kernel/records.h"
+#include "core/linux.h"
+#include "core/support.h"
+#include "threads/threads.h"
+#include "threads/timing.h"
+#include "records.h"
 #include <status.h>
 
 namespace {

@@ -1,9 +1,9 @@
 // The host's records in the system's layouts. Each conversion is the one
 // place where a host field becomes a system field.
-#include "stat_records.h"
-#include "errors.h"
-#include "paths.h"
-#include "support.h"
+#include "files/stat_records.h"
+#include "core/errors.h"
+#include "files/paths.h"
+#include "core/support.h"
 
 namespace kernel {
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <stdint.h>
 #include <stddef.h>
-#include "../../src/kernel/records.h"
-#include "linux_files.h"
+#include "records.h"
+#include "files/linux_files.h"
 
 namespace kernel {
 

@@ -1,9 +1,9 @@
 // The area calls of the gate.
-#include "areas.h"
-#include "addrspace.h"
-#include "linux.h"
-#include "support.h"
-#include "../../src/kernel/records.h"
+#include "memory/areas.h"
+#include "memory/addrspace.h"
+#include "core/linux.h"
+#include "core/support.h"
+#include "records.h"
 #include <status.h>
 
 namespace kernel {

@@ -1,12 +1,12 @@
 // The image loader: maps shared objects, resolves symbols and applies the
 // i386 relocations, and records every image with its batch and init order.
 // It runs no initialisation routine: the library does that.
-#include "images.h"
-#include "../../src/kernel/records.h"
-#include "addrspace.h"
-#include "areas.h"
-#include "linux.h"
-#include "support.h"
+#include "images/images.h"
+#include "records.h"
+#include "memory/addrspace.h"
+#include "memory/areas.h"
+#include "core/linux.h"
+#include "core/support.h"
 #include <status.h>
 
 #ifndef TESSERA_LIBRARY_DIR

@@ -8,12 +8,12 @@
 // the entry "boot" is the boot folder's root (listed even where the host has
 // no such entry), ".." in the boot folder's root is the root, and an entry
 // on which a host volume is mounted carries that volume's root.
-#include "errors.h"
-#include "linux.h"
-#include "linux_files.h"
-#include "paths.h"
-#include "stat_records.h"
-#include "support.h"
+#include "core/errors.h"
+#include "core/linux.h"
+#include "files/linux_files.h"
+#include "files/paths.h"
+#include "files/stat_records.h"
+#include "core/support.h"
 #include <status.h>
 
 namespace {

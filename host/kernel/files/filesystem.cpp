@@ -1,12 +1,12 @@
 // The path calls of the gate: status, changing status, and creating,
 // linking, renaming and removing nodes. Every path goes through the mount
 // table (paths.cpp); a base descriptor of -1 means the current directory.
-#include "errors.h"
-#include "linux.h"
-#include "linux_files.h"
-#include "paths.h"
-#include "stat_records.h"
-#include "support.h"
+#include "core/errors.h"
+#include "core/linux.h"
+#include "files/linux_files.h"
+#include "files/paths.h"
+#include "files/stat_records.h"
+#include "core/support.h"
 #include <status.h>
 
 namespace {

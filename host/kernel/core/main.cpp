@@ -1,14 +1,14 @@
 // The start of a team: the host runs the kernel as the program's interpreter.
 // The kernel fills the gate, loads what the program needs, builds the main
 // thread's stack inside the team's range and enters the program.
-#include "../../src/kernel/gate.h"
-#include "addrspace.h"
-#include "areas.h"
-#include "elf.h"
-#include "images.h"
-#include "linux.h"
-#include "support.h"
-#include "threads.h"
+#include "gate.h"
+#include "memory/addrspace.h"
+#include "memory/areas.h"
+#include "images/elf.h"
+#include "images/images.h"
+#include "core/linux.h"
+#include "core/support.h"
+#include "threads/threads.h"
 
 void fill_call_table();
 void arm_failure_from_setting();

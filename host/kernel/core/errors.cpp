@@ -1,5 +1,5 @@
 // The one table from the host's errno values to the system's status codes.
-#include "errors.h"
+#include "core/errors.h"
 #include <status.h>
 
 namespace kernel {

@@ -1,7 +1,7 @@
 /* Entry points of the kernel: the start of the team, the gate through which
  * every system call arrives, the switch to a program, and the helpers that
  * must be exact machine code. */
-#include "../../src/kernel/gate.h"
+#include "gate.h"
 
 	.text
 

@@ -1,11 +1,11 @@
 // The clocks of the gate: the time-stamp factor, the wall clock and snooze.
-#include "timing.h"
-#include "threads.h"
-#include "errors.h"
-#include "linux.h"
-#include "linux_files.h"
-#include "support.h"
-#include "../../src/kernel/records.h"
+#include "threads/timing.h"
+#include "threads/threads.h"
+#include "core/errors.h"
+#include "core/linux.h"
+#include "files/linux_files.h"
+#include "core/support.h"
+#include "records.h"
 #include <status.h>
 
 namespace kernel {

@@ -1,7 +1,7 @@
 // Team, user and group identities of the gate, straight from the host, and
 // the machine itself.
-#include "errors.h"
-#include "linux.h"
+#include "core/errors.h"
+#include "core/linux.h"
 
 namespace {
 enum : long { nr_getuid32 = 199, nr_getgid32 = 200, nr_geteuid32 = 201, nr_getegid32 = 202,

@@ -1,7 +1,7 @@
 // The image calls of the gate: image information and add-ons.
-#include "images.h"
-#include "support.h"
-#include "../../src/kernel/records.h"
+#include "images/images.h"
+#include "core/support.h"
+#include "records.h"
 #include <status.h>
 
 using namespace kernel;

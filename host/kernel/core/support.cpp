@@ -1,5 +1,5 @@
-#include "support.h"
-#include "linux.h"
+#include "core/support.h"
+#include "core/linux.h"
 
 extern "C" {
 

@@ -1,6 +1,6 @@
-#include "addrspace.h"
-#include "linux.h"
-#include "support.h"
+#include "memory/addrspace.h"
+#include "core/linux.h"
+#include "core/support.h"
 
 namespace kernel {
 namespace {
