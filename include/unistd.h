@@ -4,6 +4,10 @@
 
 #include <sys/types.h>
 
+/* The POSIX.1 (1990) interface: processes, signals, terminals, files; no
+ * POSIX threads. */
+#define _POSIX_VERSION 199009L
+
 #define STDIN_FILENO  0
 #define STDOUT_FILENO 1
 #define STDERR_FILENO 2
