@@ -53,3 +53,31 @@ int32_t _kmount_(const char *file_system, int32_t base, const char *where, const
 int32_t _kunmount_(int32_t base, const char *path);
 int32_t _kget_rtc_info_(kernel_rtc_info *info);
 }
+
+// Attributes, indices and queries. The listing calls share one shape:
+// open gives a listing descriptor, read stores `count` entries.
+struct attr_info;
+struct index_info;
+extern "C" {
+ssize_t _kread_attr_(int32_t fd, const char *name, uint32_t type, int64_t position, void *buffer,
+                     size_t count);
+ssize_t _kwrite_attr_(int32_t fd, const char *name, uint32_t type, int64_t position,
+                      const void *buffer, size_t count);
+int32_t _kremove_attr_(int32_t fd, const char *name);
+int32_t _kstat_attr_(int32_t fd, const char *name, struct attr_info *info);
+int32_t _kopen_attr_dir_(int32_t base, const char *path, int32_t one);
+int32_t _kread_attr_dir_(int32_t listing, struct dirent *buffer, size_t size, int32_t count);
+int32_t _krewind_attr_dir_(int32_t listing);
+int32_t _kclose_attr_dir_(int32_t listing);
+int32_t _kcreate_index_(dev_t device, const char *name, uint32_t type, uint32_t flags);
+int32_t _kremove_index_(dev_t device, const char *name);
+int32_t _kstat_index_(dev_t device, const char *name, struct index_info *info);
+int32_t _kopen_index_dir_(dev_t device, int32_t one);
+int32_t _kread_index_dir_(int32_t listing, struct dirent *buffer, size_t size, int32_t count);
+int32_t _krewind_index_dir_(int32_t listing);
+int32_t _kclose_index_dir_(int32_t listing);
+int32_t _kopen_query_(dev_t device, const char *query, uint32_t flags, int32_t port, int32_t token,
+                      int32_t one);
+int32_t _kread_query_(int32_t listing, struct dirent *buffer, size_t size, int32_t count);
+int32_t _kclose_query_(int32_t listing);
+}

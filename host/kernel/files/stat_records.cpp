@@ -53,7 +53,11 @@ size_t entry_record_length(size_t name_length) {
 }
 
 void convert_entry(const host::Dirent64 &from, const EntryFacts &facts, uint8_t *to) {
-    size_t name_length = strlen(from.name);
+    write_entry(from.name, facts, to);
+}
+
+void write_entry(const char *name, const EntryFacts &facts, uint8_t *to) {
+    size_t name_length = strlen(name);
     size_t length = entry_record_length(name_length);
     // Written field by field: only `length` bytes belong to this entry.
     kernel_dirent header{};
@@ -63,7 +67,7 @@ void convert_entry(const host::Dirent64 &from, const EntryFacts &facts, uint8_t 
     header.d_pino = (ino_t)facts.directory_inode;
     header.d_reclen = (unsigned short)length;
     memcpy(to, &header, offsetof(kernel_dirent, d_name));
-    memcpy(to + offsetof(kernel_dirent, d_name), from.name, name_length + 1);
+    memcpy(to + offsetof(kernel_dirent, d_name), name, name_length + 1);
     memset(to + offsetof(kernel_dirent, d_name) + name_length + 1, 0,
            length - offsetof(kernel_dirent, d_name) - name_length - 1);
 }

@@ -38,6 +38,9 @@ size_t entry_record_length(size_t name_length);
 void convert_status(const host::Statx &from, int32_t device, kernel_stat &to);
 // Writes entry_record_length(strlen(from.name)) bytes at `to`.
 void convert_entry(const host::Dirent64 &from, const EntryFacts &facts, uint8_t *to);
+// The same for an entry of the kernel's own listings (at most 257 bytes of
+// name).
+void write_entry(const char *name, const EntryFacts &facts, uint8_t *to);
 
 struct VolumeFacts {
     int32_t device;

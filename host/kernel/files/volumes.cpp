@@ -7,6 +7,7 @@
 #include "files/linux_files.h"
 #include "files/paths.h"
 #include "files/stat_records.h"
+#include "files/volumes.h"
 #include "core/support.h"
 #include <status.h>
 
@@ -239,3 +240,21 @@ int32_t kcall__kunmount_(int32_t base, const char *path) {
 }
 
 }  // extern "C"
+
+namespace kernel {
+
+int32_t volume_root(int32_t device, char *host_path) {
+    const BootFolder &boot = boot_folder();
+    if (device == boot_device && boot.present) {
+        copy_string(host_path, boot.canonical, host_path_capacity);
+        return 0;
+    }
+    MutexHolder holder(mounts_lock);
+    read_mount_table();
+    MountLine line;
+    if (!host_volume_of(device, line)) return ERR_POSIX_NODEV;
+    copy_string(host_path, line.mount_point, host_path_capacity);
+    return 0;
+}
+
+}  // namespace kernel
