@@ -39,6 +39,9 @@ typedef struct {
 
 enum { IMAGE_KIND_PROGRAM = 1, IMAGE_KIND_LIBRARY = 2, IMAGE_KIND_ADD_ON = 3, IMAGE_KIND_SYSTEM = 4 };
 
+/* Symbol kinds of get_image_symbol and get_nth_image_symbol. */
+enum { SYMBOL_TYPE_DATA = 1, SYMBOL_TYPE_TEXT = 2, SYMBOL_TYPE_ANY = 5 };
+
 /* Area information (72 bytes, the start address last). */
 typedef struct {
     area_ident area;
@@ -193,6 +196,10 @@ thread_ident load_image(int32_t argc, const char **argv, const char **envp);
 status_code get_image_symbol(image_ident image, const char *name, int32_t type, void **location);
 status_code get_nth_image_symbol(image_ident image, int32_t n, char *name, int32_t *name_length,
                                  int32_t *type, void **location);
+/* add-ons: loaded and initialised on demand (search paths ADDON_PATH and
+ * LIBRARY_PATH), terminated and unloaded */
+image_ident load_add_on(const char *path);
+status_code unload_add_on(image_ident image);
 status_code send_data(thread_ident thread, int32_t code, const void *buffer, size_t size);
 int32_t receive_data(thread_ident *sender, void *buffer, size_t size);
 int32_t has_data(thread_ident thread);
