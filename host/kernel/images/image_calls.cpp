@@ -10,6 +10,9 @@ using namespace kernel;
 namespace {
 
 constexpr uint32_t max_symbol_name = 1024;
+constexpr uint32_t max_path = 1024;
+constexpr uint32_t max_search_path = 4096;
+KERNEL_MUTEX(copies_lock);  // guards the copies of a load's names
 
 void fill_info(const Image &image, kernel_image_info *info) {
     memset(info, 0, sizeof *info);
@@ -68,8 +71,17 @@ int32_t kcall__get_next_image_info(int32_t, int32_t *cookie, kernel_image_info *
     return ERR_BAD_VALUE;
 }
 
+// The path and both search paths are copied in first: a bad pointer then
+// faults before the loader has changed anything.
 int32_t kcall__kload_add_on_(const char *path, const char *add_on_path, const char *library_path) {
-    return kernel::load_add_on(path, add_on_path, library_path);
+    static char path_copy[max_path], add_on_path_copy[max_search_path], library_path_copy[max_search_path];
+    MutexHolder holder(copies_lock);
+    if (!path) return ERR_BAD_VALUE;
+    if (!copy_in(path_copy, path, sizeof path_copy)) return ERR_NAME_TOO_LONG;
+    if (add_on_path && !copy_in(add_on_path_copy, add_on_path, sizeof add_on_path_copy)) return ERR_NAME_TOO_LONG;
+    if (library_path && !copy_in(library_path_copy, library_path, sizeof library_path_copy)) return ERR_NAME_TOO_LONG;
+    return kernel::load_add_on(path_copy, add_on_path ? add_on_path_copy : nullptr,
+                               library_path ? library_path_copy : nullptr);
 }
 
 int32_t kcall__kunload_add_on_(int32_t id) { return kernel::unload_add_on(id); }

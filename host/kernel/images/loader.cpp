@@ -83,19 +83,19 @@ bool has_slash(const char *name) {
     return false;
 }
 
-// A name with a slash is a path; a bare name is looked for in the caller's
-// list, then the kernel's LIBRARY_PATH setting, the image's own run path
-// and the build's library folder.
-int open_image_file(const char *name, const char *runpath, const char *search_path, char *path, size_t capacity) {
+// A name with a slash is a path, used as it is. A bare name is looked for
+// in the directories of `search_path`, then (for libraries) the image's own
+// run path and the build's library folder.
+int open_image_file(const char *name, const char *runpath, const char *search_path, bool library,
+                    char *path, size_t capacity) {
     if (has_slash(name)) {
         if (strlen(name) >= capacity) return -1;
         copy_string(path, name, capacity);
         return open_readable(path);
     }
     int fd = open_in_list(search_path, name, path, capacity);
-    if (fd < 0) fd = open_in_list(setting("LIBRARY_PATH"), name, path, capacity);
-    if (fd < 0) fd = open_in_list(runpath, name, path, capacity);
-    if (fd < 0) fd = open_in_list(TESSERA_LIBRARY_DIR, name, path, capacity);
+    if (fd < 0 && library) fd = open_in_list(runpath, name, path, capacity);
+    if (fd < 0 && library) fd = open_in_list(TESSERA_LIBRARY_DIR, name, path, capacity);
     return fd;
 }
 
@@ -108,7 +108,7 @@ Image *loaded_by_name(const char *name) {
 int32_t load_file(const char *name, const char *runpath, const char *search_path,
                   int32_t kind, int32_t batch, Image *&result) {
     char path[1024];
-    int fd = open_image_file(name, runpath, search_path, path, sizeof path);
+    int fd = open_image_file(name, runpath, search_path, kind == IMAGE_KIND_LIBRARY, path, sizeof path);
     if (fd < 0) return ERR_ENTRY_NOT_FOUND;
     Image *image = new_slot();
     if (!image) { host::close(fd); return ERR_NO_MEMORY; }
@@ -124,8 +124,11 @@ int32_t load_file(const char *name, const char *runpath, const char *search_path
 }
 
 // Loads whatever the images of `batch` need and is not loaded yet; the new
-// ones join the batch, and their own needs are loaded in turn.
+// ones join the batch, and their own needs are loaded in turn. Without a
+// library path of the caller's, the kernel's own LIBRARY_PATH setting is
+// searched.
 int32_t load_needed(int32_t batch, const char *library_path) {
+    if (!library_path) library_path = setting("LIBRARY_PATH");
     for (bool more = true; more;) {
         more = false;
         for (int i = 0; i < slot_count; i++) {
@@ -272,7 +275,8 @@ int32_t load_add_on(const char *path, const char *add_on_path, const char *libra
     MutexHolder holder(table_lock);
     int32_t batch = next_batch++;
     Image *add_on = nullptr;
-    int32_t status = load_file(path, nullptr, add_on_path, IMAGE_KIND_ADD_ON, batch, add_on);
+    // A bare name without ADDON_PATH is looked for in the current folder.
+    int32_t status = load_file(path, nullptr, add_on_path ? add_on_path : ".", IMAGE_KIND_ADD_ON, batch, add_on);
     if (status == 0) status = load_needed(batch, library_path);
     if (status == 0) status = finish_batch(*add_on);
     if (status < 0) {
