@@ -193,6 +193,10 @@ status_code kill_team(team_ident team);
 status_code _get_team_info(team_ident team, struct team_info *info, size_t size);
 status_code _get_next_team_info(int32_t *cookie, struct team_info *info, size_t size);
 thread_ident load_image(int32_t argc, const char **argv, const char **envp);
+/* An image's exported symbols: by name, of the kind asked for
+ * (SYMBOL_TYPE_*); or by index from 0, where *name_length is the size of
+ * `name` on the way in (the name is cut to fit and terminated) and the
+ * whole name's length with its terminator on the way out. */
 status_code get_image_symbol(image_ident image, const char *name, int32_t type, void **location);
 status_code get_nth_image_symbol(image_ident image, int32_t n, char *name, int32_t *name_length,
                                  int32_t *type, void **location);

@@ -4,7 +4,7 @@
 // reverse before unloading, a routine that loads and unloads another
 // add-on, and a library shared with the program left alone.
 //
-// Fixtures: "top" needs the library "base", found only through
+// Fixtures: "top" and "second" need the library "base", found only through
 // LIBRARY_PATH; "leaf" is alone; "nested" loads "leaf" from its init
 // routine and unloads it from its term routine; "sharing" needs "common",
 // which this program links too.
@@ -16,6 +16,7 @@
 
 extern "C" char **environ;
 extern "C" int addon_common_symbol();
+extern "C" int32_t _kunload_add_on_(image_ident image);
 
 namespace {
 
@@ -125,6 +126,15 @@ void refusals()
     CHECK_EQ(wait_for_thread(thread, &result), 0);
     CHECK_EQ(result, 0);
 
+    // An add-on the library cannot describe after loading stays loaded and
+    // uninitialised (no trace line).
+    seam_fail(61, ERR_NO_MEMORY, 1);
+    CHECK_EQ(load_add_on(LEAF), ERR_NO_MEMORY);
+    image_info leaf;
+    CHECK(find_image("/libaddon_leaf.so", &leaf));
+    CHECK_EQ(_kunload_add_on_(leaf.id), 0);
+    seam_reset();
+
     image_info program;
     int32_t cookie = 0;
     while (_get_next_image_info(0, &cookie, &program, sizeof program) == 0 && program.kind != IMAGE_KIND_PROGRAM) {}
@@ -155,6 +165,25 @@ void shared_library_stays()
     CHECK_EQ(addon_common_symbol(), 1);
 }
 
+void library_shared_between_add_ons()
+{
+    harness_group("a library two add-ons need stays until the last one goes");
+    image_ident top = load_add_on(TOP);
+    image_ident second = load_add_on(SECOND);
+    CHECK(top > 0 && second > 0);
+    image_info base, info;
+    CHECK(find_image("/libaddon_base.so", &base));
+    CHECK_EQ(_get_image_info(second, &info, sizeof info), 0);
+    CHECK(base.batch != info.batch);  // it came with top
+    CHECK_EQ(unload_add_on(top), 0);
+    CHECK(find_image("/libaddon_base.so", &base));
+    int (*symbol)() = nullptr;
+    CHECK_EQ(get_image_symbol(second, "addon_second_symbol", SYMBOL_TYPE_TEXT, (void **)&symbol), 0);
+    if (symbol) CHECK_EQ(symbol(), 2);  // still reaches base
+    CHECK_EQ(unload_add_on(second), 0);
+    CHECK(!find_image("/libaddon_base.so", &base));
+}
+
 }  // namespace
 
 int main()
@@ -165,5 +194,6 @@ int main()
     refusals();
     routine_that_loads();
     shared_library_stays();
+    library_shared_between_add_ons();
     return harness_finish();
 }

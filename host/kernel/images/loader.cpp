@@ -254,6 +254,13 @@ int32_t finish_batch(Image &root) {
     return 0;
 }
 
+// Marks an image and everything it needs as staying.
+void mark_staying(int slot, bool *staying) {
+    if (staying[slot]) return;
+    staying[slot] = true;
+    for (int i = 0; i < images[slot].needed_count; i++) mark_staying(images[slot].needed[i], staying);
+}
+
 }  // namespace
 
 Mutex &image_table_lock() { return table_lock; }
@@ -286,29 +293,24 @@ int32_t load_add_on(const char *path, const char *add_on_path, const char *libra
     return add_on->id;
 }
 
-// The add-on's batch leaves, except the images that an image staying
-// behind still needs (directly or through another one that stays).
+// The add-on leaves with every image that nothing staying needs any more:
+// the program's batch and the other add-ons stay, with all they need
+// (directly or through another image). So the add-on's own libraries go
+// unless a later add-on uses them, and a library that stayed for a later
+// add-on goes with the last add-on that needs it.
 int32_t unload_add_on(int32_t id) {
     MutexHolder holder(table_lock);
     Image *add_on = image_by_id(id);
     if (!add_on || add_on->kind != IMAGE_KIND_ADD_ON) return ERR_BAD_IMAGE_ID;
-    static bool leaving[max_images];  // the table lock is held
-    for (int i = 0; i < slot_count; i++) leaving[i] = in_batch(images[i], add_on->batch);
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (int i = 0; i < slot_count; i++) {
-            if (!images[i].in_use || leaving[i]) continue;
-            for (int n = 0; n < images[i].needed_count; n++) {
-                int needed = images[i].needed[n];
-                if (leaving[needed]) {
-                    leaving[needed] = false;
-                    changed = true;
-                }
-            }
-        }
+    static bool staying[max_images];  // the table lock is held
+    memset(staying, 0, sizeof staying);
+    for (int i = 0; i < slot_count; i++) {
+        const Image &image = images[i];
+        bool root = image.batch == 1 || (image.kind == IMAGE_KIND_ADD_ON && &image != add_on);
+        if (image.id && root) mark_staying(i, staying);
     }
     for (int i = 0; i < slot_count; i++)
-        if (leaving[i]) discard(images[i]);
+        if (images[i].id && !staying[i]) discard(images[i]);
     return 0;
 }
 
