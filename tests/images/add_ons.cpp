@@ -117,6 +117,8 @@ void refusals()
     CHECK_EQ(load_add_on("/nonexistent/libnothing.so"), ERR_ENTRY_NOT_FOUND);
     CHECK_EQ(load_add_on(PROGRAM), ERR_NOT_AN_EXECUTABLE);  // a program, not a shared object
     CHECK_EQ(load_add_on(nullptr), ERR_BAD_VALUE);
+    CHECK_EQ(load_add_on(FIXTURE_DIR), ERR_NOT_AN_EXECUTABLE);  // a folder
+    CHECK_EQ(load_add_on(FIFO), ERR_NOT_AN_EXECUTABLE);         // a named pipe: no wait
     CHECK_EQ(image_count(), before);
     // Another thread can take the lock at once.
     thread_ident thread = spawn_thread(load_leaf_elsewhere, "other loader", 10, nullptr);

@@ -53,9 +53,11 @@ bool in_batch(const Image &image, int32_t batch) { return image.in_use && image.
 
 // --- finding libraries ----------------------------------------------------------
 
+// Without blocking: a named pipe given as an image opens at once and then
+// reads as too short, instead of waiting for a writer for ever.
 int open_readable(const char *path) {
     return (int)host::call(host::nr_openat, host::at_fdcwd, (long)path,
-                            host::o_rdonly | host::o_cloexec | host::o_largefile);
+                            host::o_rdonly | host::o_cloexec | host::o_largefile | host::o_nonblock);
 }
 
 // Tries "directory/name" for each directory of a colon-separated list.
