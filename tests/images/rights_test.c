@@ -3,7 +3,8 @@
  * writable, data writable but never executable, the RELRO range read-only
  * after relocation, and nothing anywhere both writable and executable. The
  * program, tessera.so, the libraries and an add-on loaded later are all
- * checked; so are the gate page and areas with each protection. */
+ * checked; so are the gate page, the kernel's code and areas with each
+ * protection. */
 #include "harness.h"
 #include "gate.h"
 #include <fcntl.h>
@@ -182,10 +183,12 @@ int main(void)
     check_every_image(program_images + 2);
     nothing_writable_and_executable();
 
-    harness_group("the gate page");
+    harness_group("the gate page and the kernel's code it leads to");
     read_map();
     const struct Mapping *gate = mapping_of(GATE_ADDRESS);
     CHECK(gate && gate->rights[0] == 'r' && gate->rights[1] != 'w');
+    const struct Mapping *kernel_code = mapping_of(*(const uint32_t *)GATE_ADDRESS & ~(PAGE - 1));
+    CHECK(kernel_code && kernel_code->rights[0] == 'r' && kernel_code->rights[1] != 'w');
 
     harness_group("areas keep the protection they are given, never executable");
     static const struct { uint32_t protection; const char *rights; } cases[] = {

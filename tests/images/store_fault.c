@@ -1,6 +1,6 @@
 /* One store into memory that must be read-only, chosen by the argument:
  * the library's code or its read-only data, the program's RELRO range, the
- * gate page, an add-on's code or its RELRO range, an area created
+ * gate page, the kernel's code the gate leads to, an add-on's code or its RELRO range, an area created
  * read-only. The store must end the program with a fault: the trace line
  * after it never appears. */
 #include "harness.h"
@@ -59,6 +59,7 @@ static char *target(const char *mode)
     if (strcmp(mode, "library-constants") == 0) return lowest_area_of("tessera.so");
     if (strcmp(mode, "program-relro") == 0) return _DYNAMIC;
     if (strcmp(mode, "gate") == 0) return (char *)GATE_ADDRESS;
+    if (strcmp(mode, "kernel-code") == 0) return *(char **)GATE_ADDRESS;
     if (strcmp(mode, "add-on-text") == 0) return symbol_of(load_add_on(LEAF), "addon_leaf_symbol");
     if (strcmp(mode, "add-on-relro") == 0) return data_of(load_add_on(LEAF));
     if (strcmp(mode, "read-only-area") == 0) {

@@ -28,8 +28,8 @@ int64_t file_size(int fd) {
     return host::failed(result) ? -1 : size;
 }
 
-int32_t refuse(const char *why) {
-    print(2, "tessera kernel: not a loadable image: %s\n", why);
+int32_t refuse(const char *path, const char *why) {
+    print(2, "tessera kernel: %s is not a loadable image: %s\n", path, why);
     return ERR_NOT_AN_EXECUTABLE;
 }
 
@@ -52,31 +52,31 @@ long rights_of(uint32_t flags) {
 // page, none writable and executable at once, in ascending order with no
 // page shared between two of them, the span within bounds. `file_bytes` is
 // 0 for the program, which the host has mapped already.
-int32_t check_segments(const elf::ProgramHeader *headers, uint32_t count, uint64_t file_bytes) {
+int32_t check_segments(const char *path, const elf::ProgramHeader *headers, uint32_t count, uint64_t file_bytes) {
     uint64_t previous_end = 0;
     uint64_t low = 0;
     int loads = 0;
     for (uint32_t i = 0; i < count; i++) {
         const elf::ProgramHeader &segment = headers[i];
-        if (segment.type == elf::pt_tls) return refuse("thread-local storage is not supported");
+        if (segment.type == elf::pt_tls) return refuse(path, "thread-local storage is not supported");
         if (segment.type != elf::pt_load) continue;
         uint64_t end = (uint64_t)segment.address + segment.memory_size;
-        if (segment.file_size > segment.memory_size) return refuse("a segment's file part exceeds its memory");
-        if (end > 0xFFFFFFFFu) return refuse("a segment lies past the end of the address space");
+        if (segment.file_size > segment.memory_size) return refuse(path, "a segment's file part exceeds its memory");
+        if (end > 0xFFFFFFFFu) return refuse(path, "a segment lies past the end of the address space");
         if (file_bytes && (uint64_t)segment.offset + segment.file_size > file_bytes)
-            return refuse("a segment lies past the end of the file");
-        if ((segment.address - segment.offset) % page_size) return refuse("a segment is not page-aligned with its file offset");
+            return refuse(path, "a segment lies past the end of the file");
+        if ((segment.address - segment.offset) % page_size) return refuse(path, "a segment is not page-aligned with its file offset");
         if ((segment.flags & elf::pf_w) && (segment.flags & elf::pf_x))
-            return refuse("a segment is both writable and executable");
-        if (loads && page_floor(segment.address) < previous_end) return refuse("segments overlap or are out of order");
-        if (loads == max_segments) return refuse("too many segments");
+            return refuse(path, "a segment is both writable and executable");
+        if (loads && page_floor(segment.address) < previous_end) return refuse(path, "segments overlap or are out of order");
+        if (loads == max_segments) return refuse(path, "too many segments");
         if (!loads) low = page_floor(segment.address);
         previous_end = page_ceiling((uint32_t)end);
         if (end && previous_end == 0) previous_end = 0x100000000ull;
         loads++;
     }
-    if (!loads || previous_end <= low) return refuse("no loadable segment");
-    if (previous_end - low > max_image_span) return refuse("the image is too large");
+    if (!loads || previous_end <= low) return refuse(path, "no loadable segment");
+    if (previous_end - low > max_image_span) return refuse(path, "the image is too large");
     return 0;
 }
 
@@ -90,24 +90,25 @@ void note_segment(Image &image, const elf::ProgramHeader &segment) {
 // Notes the dynamic section and the RELRO range; both must lie inside the
 // loaded segments (RELRO inside a writable one).
 int32_t note_special_segments(Image &image, const elf::ProgramHeader *headers, uint32_t count) {
+    const char *path = image.path;
     for (uint32_t i = 0; i < count; i++) {
         const elf::ProgramHeader &segment = headers[i];
         uint32_t start = segment.address + image.bias;
         if (segment.type == elf::pt_dynamic) {
             if (!image_contains(image, start, segment.memory_size) || segment.memory_size % sizeof(elf::Dynamic) ||
                 !segment.memory_size)
-                return refuse("the dynamic section lies outside the image");
+                return refuse(path, "the dynamic section lies outside the image");
             image.dynamic = (const elf::Dynamic *)start;
             image.dynamic_count = segment.memory_size / sizeof(elf::Dynamic);
         }
         if (segment.type == elf::pt_gnu_relro && segment.memory_size) {
             if (!image_contains(image, start, segment.memory_size, true))
-                return refuse("the read-only-after-relocation range lies outside the image's data");
+                return refuse(path, "the read-only-after-relocation range lies outside the image's data");
             image.relro_start = page_floor(start);
             image.relro_end = page_floor(start + segment.memory_size);
         }
     }
-    if (!image.dynamic) return refuse("no dynamic section");
+    if (!image.dynamic) return refuse(path, "no dynamic section");
     return 0;
 }
 
@@ -142,23 +143,23 @@ struct ImageFile {
     uint32_t count;
 };
 
-int32_t read_headers(int fd, ImageFile &file) {
+int32_t read_headers(const char *path, int fd, ImageFile &file) {
     int64_t bytes = file_size(fd);
     if (bytes < (int64_t)sizeof(elf::Header) || read_at(fd, &file.header, sizeof file.header, 0) != sizeof file.header)
-        return refuse("the file is shorter than an image's header");
+        return refuse(path, "the file is shorter than an image's header");
     const elf::Header &header = file.header;
-    if (!header_is_ours(header)) return refuse("not a 32-bit i386 shared object");
+    if (!header_is_ours(header)) return refuse(path, "not a 32-bit i386 shared object");
     if (header.header_size < sizeof(elf::Header) || header.program_header_size != sizeof(elf::ProgramHeader))
-        return refuse("unexpected header sizes");
+        return refuse(path, "unexpected header sizes");
     if (!header.program_header_count || header.program_header_count > sizeof file.headers / sizeof file.headers[0])
-        return refuse("bad number of program headers");
+        return refuse(path, "bad number of program headers");
     uint32_t table_bytes = header.program_header_count * (uint32_t)sizeof(elf::ProgramHeader);
     if ((uint64_t)header.program_headers + table_bytes > (uint64_t)bytes)
-        return refuse("the program headers lie past the end of the file");
+        return refuse(path, "the program headers lie past the end of the file");
     if (read_at(fd, file.headers, table_bytes, header.program_headers) != (long)table_bytes)
-        return refuse("the program headers cannot be read");
+        return refuse(path, "the program headers cannot be read");
     file.count = header.program_header_count;
-    return check_segments(file.headers, file.count, (uint64_t)bytes);
+    return check_segments(path, file.headers, file.count, (uint64_t)bytes);
 }
 
 void span_of(const elf::ProgramHeader *headers, uint32_t count, uint32_t &low, uint32_t &high) {
@@ -186,7 +187,7 @@ bool image_contains(const Image &image, uint32_t address, uint64_t size, bool wr
 
 int32_t map_shared_object(int fd, Image &image) {
     static ImageFile file;  // the loader lock is held
-    int32_t status = read_headers(fd, file);
+    int32_t status = read_headers(image.path, fd, file);
     if (status < 0) return status;
 
     uint32_t low, high;
@@ -213,7 +214,7 @@ int32_t map_shared_object(int fd, Image &image) {
 }
 
 bool note_program_segments(Image &image, const elf::ProgramHeader *headers, uint32_t count) {
-    if (check_segments(headers, count, 0) < 0) return false;
+    if (check_segments(image.path, headers, count, 0) < 0) return false;
     for (uint32_t i = 0; i < count; i++)
         if (headers[i].type == elf::pt_phdr) image.bias = (uint32_t)headers - headers[i].address;
     uint32_t low, high;
