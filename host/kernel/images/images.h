@@ -15,6 +15,7 @@ constexpr int max_segments = 16;
 struct Segment {
     uint32_t start, size;
     uint32_t flags;  // elf::pf_*
+    bool final_rights;  // mapped with its final rights already
 };
 
 struct Image {
@@ -23,7 +24,6 @@ struct Image {
     bool owns_mapping;  // false for the program, which the host mapped
     bool relocated;
     bool needs_loaded;  // the libraries it needs have been found
-    uint32_t sequence;  // load order across the team
     int32_t kind;
     int32_t batch;
     int32_t init_order;

@@ -25,7 +25,6 @@ Image images[max_images];  // slots in load order
 int slot_count;            // slots ever used (holes are unloaded images)
 int32_t next_image_id = 1;
 int32_t next_batch = 1;
-uint32_t next_sequence = 1;
 KERNEL_MUTEX(table_lock);
 
 const char *base_name(const char *path) {
@@ -43,7 +42,6 @@ Image *new_slot() {
     if (!image) return nullptr;
     memset(image, 0, sizeof *image);
     image->in_use = true;
-    image->sequence = next_sequence++;
     return image;
 }
 
@@ -182,12 +180,12 @@ void add_to_scope(Scope &scope, Image *image) {
     scope.members[scope.count++] = image;
 }
 
-// The search order of a batch: the program's batch in load order, then the
-// root and everything it needs, breadth first (from any batch).
+// The search order of a batch: the program's batch in load order (it is
+// never unloaded, so its slots are in load order), then the root and
+// everything it needs, breadth first (from any batch).
 void build_scope(Scope &scope, Image &root) {
-    for (uint32_t sequence = 0; sequence < next_sequence; sequence++)
-        for (int i = 0; i < slot_count; i++)
-            if (in_batch(images[i], 1) && images[i].sequence == sequence) add_to_scope(scope, &images[i]);
+    for (int i = 0; i < slot_count; i++)
+        if (in_batch(images[i], 1)) add_to_scope(scope, &images[i]);
     int first_new = scope.count;
     add_to_scope(scope, &root);
     for (int next = first_new; next < scope.count; next++) {

@@ -4,6 +4,8 @@
 // relocates, and then get their final rights: code readable and
 // executable, read-only data readable, data readable and writable, and the
 // RELRO range read-only. Nothing is ever both writable and executable.
+// Relocations never write outside the writable segments, so a read-only
+// segment with nothing to zero is mapped with its final rights at once.
 #include "images/images.h"
 #include "memory/addrspace.h"
 #include "memory/areas.h"
@@ -80,9 +82,13 @@ int32_t check_segments(const char *path, const elf::ProgramHeader *headers, uint
     return 0;
 }
 
-void note_segment(Image &image, const elf::ProgramHeader &segment) {
+bool final_at_once(const elf::ProgramHeader &segment) {
+    return !(segment.flags & elf::pf_w) && segment.memory_size == segment.file_size;
+}
+
+void note_segment(Image &image, const elf::ProgramHeader &segment, bool final_rights) {
     uint32_t start = segment.address + image.bias;
-    image.segments[image.segment_count++] = {start, segment.memory_size, segment.flags};
+    image.segments[image.segment_count++] = {start, segment.memory_size, segment.flags, final_rights};
     if ((segment.flags & elf::pf_x) && !image.text) { image.text = start; image.text_size = segment.memory_size; }
     if ((segment.flags & elf::pf_w) && !image.data) { image.data = start; image.data_size = segment.memory_size; }
 }
@@ -116,8 +122,8 @@ bool map_segment(int fd, const Image &image, const elf::ProgramHeader &segment) 
     uint32_t start = page_floor(segment.address + image.bias);
     uint32_t file_end = segment.address + image.bias + segment.file_size;
     uint32_t memory_end = page_ceiling(segment.address + image.bias + segment.memory_size);
-    // Writable while the loader relocates; final rights come after.
-    long loading = host::prot_read | host::prot_write;
+    // Writable while the loader relocates or zeroes; final rights come after.
+    long loading = final_at_once(segment) ? rights_of(segment.flags) : host::prot_read | host::prot_write;
     if (segment.file_size) {
         void *mapped = host::mmap((void *)start, page_ceiling(file_end) - start, loading,
                                    host::map_private | host::map_fixed, fd,
@@ -203,7 +209,7 @@ int32_t map_shared_object(int fd, Image &image) {
         const elf::ProgramHeader &segment = file.headers[i];
         if (segment.type != elf::pt_load) continue;
         if (!map_segment(fd, image, segment)) { status = ERR_NO_MEMORY; break; }
-        note_segment(image, segment);
+        note_segment(image, segment, final_at_once(segment));
     }
     if (status == 0) status = note_special_segments(image, file.headers, file.count);
     if (status < 0) {
@@ -222,13 +228,14 @@ bool note_program_segments(Image &image, const elf::ProgramHeader *headers, uint
     image.low = low + image.bias;
     image.high = high + image.bias;
     for (uint32_t i = 0; i < count; i++)
-        if (headers[i].type == elf::pt_load) note_segment(image, headers[i]);
+        if (headers[i].type == elf::pt_load) note_segment(image, headers[i], false);
     return note_special_segments(image, headers, count) == 0;
 }
 
 void protect_image(const Image &image) {
     for (int i = 0; i < image.segment_count; i++) {
         const Segment &segment = image.segments[i];
+        if (segment.final_rights) continue;
         uint32_t start = page_floor(segment.start);
         host::mprotect((void *)start, page_ceiling(segment.start + segment.size) - start, rights_of(segment.flags));
     }
