@@ -160,9 +160,8 @@ signal_restorer:
 	int $0x80
 	hlt
 
-/* The gate word: the one fixed address every stub jumps through. Its page
- * is read-only: a program cannot redirect the gate. */
-	.section .gate, "a"
+/* The gate word: the one fixed address every stub jumps through. */
+	.section .gate, "aw"
 	.globl gate_word
 gate_word:
 	.long gate_entry
