@@ -39,6 +39,9 @@ typedef struct {
 
 enum { IMAGE_KIND_PROGRAM = 1, IMAGE_KIND_LIBRARY = 2, IMAGE_KIND_ADD_ON = 3, IMAGE_KIND_SYSTEM = 4 };
 
+/* Symbol kinds of get_image_symbol and get_nth_image_symbol. */
+enum { SYMBOL_TYPE_DATA = 1, SYMBOL_TYPE_TEXT = 2, SYMBOL_TYPE_ANY = 5 };
+
 /* Area information (72 bytes, the start address last). */
 typedef struct {
     area_ident area;
@@ -190,9 +193,17 @@ status_code kill_team(team_ident team);
 status_code _get_team_info(team_ident team, struct team_info *info, size_t size);
 status_code _get_next_team_info(int32_t *cookie, struct team_info *info, size_t size);
 thread_ident load_image(int32_t argc, const char **argv, const char **envp);
+/* An image's exported symbols: by name, of the kind asked for
+ * (SYMBOL_TYPE_*); or by index from 0, where *name_length is the size of
+ * `name` on the way in (the name is cut to fit and terminated) and the
+ * whole name's length with its terminator on the way out. */
 status_code get_image_symbol(image_ident image, const char *name, int32_t type, void **location);
 status_code get_nth_image_symbol(image_ident image, int32_t n, char *name, int32_t *name_length,
                                  int32_t *type, void **location);
+/* add-ons: loaded and initialised on demand (search paths ADDON_PATH and
+ * LIBRARY_PATH), terminated and unloaded */
+image_ident load_add_on(const char *path);
+status_code unload_add_on(image_ident image);
 status_code send_data(thread_ident thread, int32_t code, const void *buffer, size_t size);
 int32_t receive_data(thread_ident *sender, void *buffer, size_t size);
 int32_t has_data(thread_ident thread);

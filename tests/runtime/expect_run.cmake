@@ -2,11 +2,12 @@
 # shows after main: the order of what image routines and exit handlers do,
 # exit statuses, death by a signal.
 #
-#   cmake -DPROGRAM=path [-DMODE=word] [-DEMULATOR=command] -DSTATUS=n|SIGABRT
+#   cmake -DPROGRAM=path [-DMODE=word] [-DEMULATOR=command] -DSTATUS=n|SIGABRT|SIGSEGV
 #         [-DTRACE=line|line|...] -P expect_run.cmake
 #
 # The program's trace lines (those starting with "> ") must be exactly TRACE,
-# in order; it must end with exit status STATUS (or be killed by SIGABRT);
+# in order; it must end with exit status STATUS (or be killed by SIGABRT or
+# SIGSEGV);
 # and a harness closing line it printed must report no failure. Core dumps
 # are switched off so a killed program leaves nothing behind.
 cmake_minimum_required(VERSION 3.20)
@@ -25,6 +26,10 @@ if(STATUS STREQUAL "SIGABRT")
     # How CMake reports a child killed by SIGABRT.
     if(NOT result STREQUAL "Subprocess aborted")
         string(APPEND problems "expected death by SIGABRT, got: ${result}\n")
+    endif()
+elseif(STATUS STREQUAL "SIGSEGV")
+    if(NOT result STREQUAL "Segmentation fault")
+        string(APPEND problems "expected death by SIGSEGV, got: ${result}\n")
     endif()
 elseif(NOT result STREQUAL "${STATUS}")
     string(APPEND problems "expected exit status ${STATUS}, got: ${result}\n")

@@ -92,9 +92,13 @@ uint32_t make_main_stack() {
     return low;
 }
 
+// The gate word's page is read-only from here on: a program's store into it
+// faults instead of redirecting every later call.
 void open_gate() {
     fill_call_table();
     if ((uint32_t)&gate_word != GATE_ADDRESS) kernel::fatal("the gate is not at its address");
+    if (host::failed(host::mprotect((void *)GATE_ADDRESS, kernel::page_size, host::prot_read)))
+        kernel::fatal("cannot make the gate read-only");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ struct Area {
     char name[32];
     uint32_t address, size, lock, protection;
     bool owns_mapping;  // made by create_area (so delete_area unmaps it)
+    bool image_segment; // a segment of a loaded image: its rights are the loader's
     // Areas start as private memory. The first clone moves an area's pages
     // into a memory file that the area and all its clones map shared; this
     // is that file's host descriptor (-1 while the area is private).
@@ -44,9 +45,11 @@ Area *find_containing(uint32_t address) {
     return nullptr;
 }
 
+// An area is never executable: code comes only from images, whose rights
+// the loader sets.
 long host_protection(uint32_t protection) {
     long result = 0;
-    if (protection & area_read) result |= host::prot_read | host::prot_exec;
+    if (protection & area_read) result |= host::prot_read;
     if (protection & area_write) result |= host::prot_read | host::prot_write;
     return result;
 }
@@ -62,6 +65,7 @@ int32_t add_record(const char *name, uint32_t address, uint32_t size, uint32_t l
         area.lock = lock;
         area.protection = protection;
         area.owns_mapping = owns_mapping;
+        area.image_segment = false;
         area.shared_fd = -1;
         return area.id;
     }
@@ -147,6 +151,19 @@ int32_t register_area(const char *name, uint32_t address, uint32_t size, uint32_
     return add_record(name, address, page_ceiling(size), 0, protection, false);
 }
 
+int32_t register_image_area(const char *name, uint32_t address, uint32_t size, uint32_t protection) {
+    MutexHolder holder(areas_lock);
+    int32_t id = add_record(name, address, page_ceiling(size), 0, protection, false);
+    if (id > 0) find_by_id(id)->image_segment = true;
+    return id;
+}
+
+void forget_image_areas(uint32_t address, uint32_t size) {
+    MutexHolder holder(areas_lock);
+    for (auto &area : areas)
+        if (area.id && area.image_segment && area.address - address < size) area.id = 0;
+}
+
 int32_t make_area(const char *name, uint32_t *address, int32_t address_spec, uint32_t size,
                   uint32_t lock, uint32_t protection) {
     if (!address || !valid_size(size)) return ERR_BAD_VALUE;
@@ -179,6 +196,7 @@ int32_t kcall_delete_area(int32_t id) {
     MutexHolder holder(areas_lock);
     Area *area = find_by_id(id);
     if (!area) return ERR_BAD_VALUE;
+    if (area->image_segment) return ERR_NOT_ALLOWED;
     if (area->owns_mapping) release_range(area->address, area->size);
     if (area->shared_fd >= 0 && !fd_shared_elsewhere(*area)) host::close(area->shared_fd);
     area->id = 0;
@@ -281,6 +299,7 @@ int32_t kcall_set_area_protection(int32_t id, uint32_t protection) {
     MutexHolder holder(areas_lock);
     Area *area = find_by_id(id);
     if (!area) return ERR_BAD_VALUE;
+    if (area->image_segment) return ERR_NOT_ALLOWED;
     if (host::failed(host::mprotect((void *)area->address, area->size, host_protection(protection))))
         return ERR_PERMISSION_DENIED;
     area->protection = protection;

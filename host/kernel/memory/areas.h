@@ -14,6 +14,11 @@ constexpr uint32_t stack_floor = 0xE0000000u;
 
 // Records memory that is already mapped (an image, a stack) as an area.
 int32_t register_area(const char *name, uint32_t address, uint32_t size, uint32_t protection);
+// Records a segment of a loaded image; its rights stay the loader's
+// (delete_area and set_area_protection refuse it).
+int32_t register_image_area(const char *name, uint32_t address, uint32_t size, uint32_t protection);
+// Drops the records of the image segments inside [address, address + size).
+void forget_image_areas(uint32_t address, uint32_t size);
 // Makes and maps a new area; returns its id or a status code.
 int32_t make_area(const char *name, uint32_t *address, int32_t address_spec, uint32_t size,
                   uint32_t lock, uint32_t protection);
