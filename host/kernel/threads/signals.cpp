@@ -105,12 +105,16 @@ struct FaultInfo {
     uint32_t address;
 };
 
+// Stack overflows reach the guard page with the stack pointer close by;
+// anything else that touches a guard page is a bad address.
+constexpr uint32_t overflow_reach = 64 * 1024;
+
 // An overflow ran into the guard page of a stack: nothing can run on that
 // stack any more, so the team ends (with the fault, when the instruction
 // runs again) after saying why.
-bool report_stack_overflow(const FaultInfo *info) {
+bool report_stack_overflow(const FaultInfo *info, const host::UContext &context) {
     kernel::Thread *thread = info ? kernel::thread_of_guard(info->address) : nullptr;
-    if (!thread) return false;
+    if (!thread || thread != kernel::current() || context.esp >= thread->stack_low + overflow_reach) return false;
     kernel::print(2, "tessera kernel: thread %d (\"%s\") overflowed its stack at %p; the team ends\n",
                   thread->id, thread->name, info->address);
     end_team_by_fault(host_numbers[SIGSEGV]);
@@ -126,7 +130,7 @@ void on_host_signal(int host, void *raw_info, void *raw_context) {
     auto *context = (host::UContext *)raw_context;
     int n = system_number(host);
     if (is_fault(n) && skip_forbidden_counter_read(context)) return;
-    if (n == SIGSEGV && report_stack_overflow((const FaultInfo *)raw_info)) return;
+    if (n == SIGSEGV && report_stack_overflow((const FaultInfo *)raw_info, *context)) return;
     if (n == SIGSEGV && abandon_faulting_call(context)) return;
     kernel_sigaction action = actions[n];
     if (action.handler == handler_default || action.handler == handler_ignore) {
