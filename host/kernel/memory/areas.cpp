@@ -121,12 +121,19 @@ int32_t make_shared(Area &area) {
     return 0;
 }
 
-// Where a new area of `size` bytes goes, by its placement rule (exact, at
-// or above the address, anywhere).
+// Whether a placement rule and its address can be followed at all: the
+// rule is exact, at or above the address, or anywhere, and an exact address
+// starts a page.
+bool placement_valid(uint32_t address, int32_t address_spec) {
+    if (address_spec != exact_address && address_spec != base_address && address_spec != any_address) return false;
+    return address_spec != exact_address || address % page_size == 0;
+}
+
+// Where a new area of `size` bytes goes, by its placement rule (checked
+// with placement_valid).
 uint32_t place(uint32_t *address, int32_t address_spec, uint32_t size) {
     switch (address_spec) {
     case exact_address:
-        if (*address % page_size) return 0;
         return reserve_range(*address, size, true);
     case base_address:
         return reserve_range(*address, size, false);
@@ -147,8 +154,7 @@ int32_t register_area(const char *name, uint32_t address, uint32_t size, uint32_
 int32_t make_area(const char *name, uint32_t *address, int32_t address_spec, uint32_t size,
                   uint32_t lock, uint32_t protection) {
     if (!address || !valid_size(size)) return ERR_BAD_VALUE;
-    if (address_spec != exact_address && address_spec != base_address && address_spec != any_address) return ERR_BAD_VALUE;
-    if (address_spec == exact_address && *address % page_size) return ERR_BAD_VALUE;
+    if (!placement_valid(*address, address_spec)) return ERR_BAD_VALUE;
     uint32_t start = place(address, address_spec, size);
     if (!start) return ERR_NO_MEMORY;
     void *mapped = host::mmap((void *)start, size, host_protection(protection),
@@ -203,8 +209,7 @@ int32_t kcall_clone_area(const char *name, uint32_t *user_address, int32_t addre
     *user_address = requested;
     uint32_t *address = &requested;
     name = own_name;
-    if (address_spec != exact_address && address_spec != base_address && address_spec != any_address) return ERR_BAD_VALUE;
-    if (address_spec == exact_address && *address % page_size) return ERR_BAD_VALUE;
+    if (!placement_valid(*address, address_spec)) return ERR_BAD_VALUE;
     MutexHolder holder(areas_lock);
     Area *source = find_by_id(source_id);
     if (!source) return ERR_BAD_VALUE;

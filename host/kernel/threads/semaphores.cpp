@@ -64,19 +64,41 @@ void dequeue(Semaphore &semaphore, Waiter &waiter) {
     semaphore.waiting_count -= waiter.needed;
 }
 
-void wake(Waiter &waiter, int32_t state) {
+// Threads to wake once the semaphores' lock is given back, so that a woken
+// thread does not find the lock still held by its waker (which would cost
+// both of them host calls).
+class Wakes {
+public:
+    Wakes() = default;
+    Wakes(const Wakes &) = delete;
+    ~Wakes() {
+        for (int i = 0; i < count_; i++) kernel::wake(*threads_[i]);
+    }
+    void add(kernel::Thread &thread) {
+        if (count_ < capacity) threads_[count_++] = &thread;
+        else kernel::wake(thread);
+    }
+private:
+    static constexpr int capacity = 16;
+    kernel::Thread *threads_[capacity];
+    int count_ = 0;
+};
+
+void wake(Waiter &waiter, int32_t state, Wakes &wakes) {
     kernel::Thread &thread = *waiter.thread;
     __atomic_store_n(&waiter.state, state, __ATOMIC_RELEASE);
-    kernel::wake(thread);
+    wakes.add(thread);
 }
 
-// Hands the available count to waiters in arrival order.
-void grant_waiters(Semaphore &semaphore) {
+// Hands the available count to waiters in arrival order; the waiter wakes
+// holding it and needs the semaphore's lock no more.
+void grant_waiters(Semaphore &semaphore, Wakes &wakes) {
     while (semaphore.first && semaphore.available >= semaphore.first->needed) {
         Waiter &waiter = *semaphore.first;
         semaphore.available -= waiter.needed;
+        semaphore.latest_holder = waiter.thread->id;
         dequeue(semaphore, waiter);
-        wake(waiter, granted);
+        wake(waiter, granted, wakes);
     }
 }
 
@@ -128,12 +150,13 @@ int32_t kcall_create_sem(int32_t count, const char *name) {
 }
 
 int32_t kcall_delete_sem(int32_t id) {
+    Wakes wakes;
     MutexHolder holder(semaphores_lock);
     Semaphore *semaphore = find(id);
     if (!semaphore) return ERR_BAD_SEM_ID;
     while (Waiter *waiter = semaphore->first) {
         dequeue(*semaphore, *waiter);
-        wake(*waiter, deleted);
+        wake(*waiter, deleted, wakes);
     }
     semaphore->id = 0;
     return 0;
@@ -168,18 +191,16 @@ int32_t kcall_acquire_sem_etc(int32_t id, int32_t count, uint32_t flags, int64_t
         self->waiting_on = id;
     }
     int32_t result = wait_for_grant(*self, waiter, deadline_of(flags, timeout));
-    MutexHolder holder(semaphores_lock);
     self->waiting_on = -1;
-    if (result == ERR_TIMED_OUT || result == ERR_INTERRUPTED) {
-        if (waiter.state == granted) result = 0;  // granted while giving up
-        else if (waiter.state == deleted) return ERR_BAD_SEM_ID;
-        else if (Semaphore *semaphore = find(id)) {
-            dequeue(*semaphore, waiter);
-            grant_waiters(*semaphore);  // those behind may fit now
-        }
+    if (result != ERR_TIMED_OUT && result != ERR_INTERRUPTED) return result;
+    Wakes wakes;
+    MutexHolder holder(semaphores_lock);
+    if (waiter.state == granted) return 0;  // granted while giving up
+    if (waiter.state == deleted) return ERR_BAD_SEM_ID;
+    if (Semaphore *semaphore = find(id)) {
+        dequeue(*semaphore, waiter);
+        grant_waiters(*semaphore, wakes);  // those behind may fit now
     }
-    if (result == 0)
-        if (Semaphore *semaphore = find(id)) semaphore->latest_holder = caller;
     return result;
 }
 
@@ -189,12 +210,13 @@ int32_t kcall_acquire_sem(int32_t id) { return kcall_acquire_sem_etc(id, 1, 0, 0
 // and changes nothing.
 int32_t kcall_release_sem_etc(int32_t id, int32_t count, uint32_t) {
     if (count < 1) return ERR_BAD_VALUE;
+    Wakes wakes;
     MutexHolder holder(semaphores_lock);
     Semaphore *semaphore = find(id);
     if (!semaphore) return ERR_BAD_SEM_ID;
     if (semaphore->available > INT32_MAX - count) return ERR_BAD_VALUE;
     semaphore->available += count;
-    grant_waiters(*semaphore);
+    grant_waiters(*semaphore, wakes);
     return 0;
 }
 

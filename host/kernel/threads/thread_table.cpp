@@ -57,6 +57,25 @@ bool map_read_write(uint32_t low, uint32_t size) {
 
 enum : long { nr_sigaltstack = 186 };
 
+// Regions of ended threads kept for the next spawns (with threads_lock
+// held): a thread that starts in a kept region costs the host no mapping.
+struct KeptRegion {
+    uint32_t low, high;
+};
+constexpr int kept_capacity = 8;
+KeptRegion kept[kept_capacity];
+int kept_count;
+
+uint32_t region_size_for(uint32_t stack_size) { return guard_size + stack_size + guard_size + signal_stack_size; }
+
+void place_region(Thread &thread, uint32_t low, uint32_t stack_size) {
+    thread.region_low = low;
+    thread.region_high = low + region_size_for(stack_size);
+    thread.stack_low = low + guard_size;
+    thread.stack_top = thread.stack_low + stack_size;
+    thread.owns_stack = true;
+}
+
 struct HostSignalStack {
     void *base;
     int flags;
@@ -111,7 +130,13 @@ void forget_stack_region(Thread &thread) {
 }
 
 bool make_stack_region(Thread &thread, uint32_t stack_size) {
-    uint32_t region_size = guard_size + stack_size + guard_size + signal_stack_size;
+    uint32_t region_size = region_size_for(stack_size);
+    for (int i = 0; i < kept_count; i++) {
+        if (kept[i].high - kept[i].low != region_size) continue;
+        place_region(thread, kept[i].low, stack_size);
+        kept[i] = kept[--kept_count];
+        return true;
+    }
     uint32_t low = reserve_range(stack_floor, region_size, false);
     if (!low) return false;
     uint32_t stack_low = low + guard_size;
@@ -121,18 +146,17 @@ bool make_stack_region(Thread &thread, uint32_t stack_size) {
         release_range(low, region_size);
         return false;
     }
-    thread.region_low = low;
-    thread.region_high = low + region_size;
-    thread.stack_low = stack_low;
-    thread.stack_top = stack_low + stack_size;
-    thread.owns_stack = true;
+    place_region(thread, low, stack_size);
     return true;
 }
 
 void give_back_stack(Thread &thread) {
     if (thread.owns_stack && thread.region_low) {
         forget_stack_region(thread);
-        release_range(thread.region_low, thread.region_high - thread.region_low);
+        if (kept_count < kept_capacity && &thread != &threads[0])
+            kept[kept_count++] = {thread.region_low, thread.region_high};
+        else
+            release_range(thread.region_low, thread.region_high - thread.region_low);
     }
     thread.owns_stack = false;
 }

@@ -12,9 +12,6 @@ namespace {
 constexpr long suspend_signal = 37;
 constexpr long kill_signal = 38;
 
-// A park first watches its wake word for a moment: a hand-over between two
-// threads (a semaphore ping-pong) then costs no host call at all.
-constexpr int spin_rounds = 400;
 // Long waits are parked in slices; the wait looks at its deadline between.
 constexpr int64_t longest_park = 3600ll * 1000000;
 
@@ -80,6 +77,9 @@ int64_t deadline_after(int64_t timeout) {
     return timeout > forever - now ? forever : now + timeout;
 }
 
+// A wake costs a host call only when the thread sleeps in one. (Watching
+// the word for a while before sleeping was measured: under emulation on a
+// busy machine it made a semaphore ping-pong several times slower.)
 void wake(Thread &thread) {
     __atomic_add_fetch(&thread.wake_count, 1, __ATOMIC_SEQ_CST);
     if (__atomic_load_n(&thread.parked, __ATOMIC_SEQ_CST)) host::futex_wake_up(&thread.wake_count, 1);
@@ -91,10 +91,6 @@ bool wait_interrupted(const Thread &self, uint32_t ends) {
 }
 
 void park(Thread &self, int32_t ticket, int64_t deadline) {
-    for (int round = 0; round < spin_rounds; round++) {
-        if (woken(self, ticket)) return;
-        asm volatile("pause");
-    }
     host::Timespec timeout{};
     host::Timespec *limit = nullptr;
     if (deadline != forever) {
