@@ -144,7 +144,7 @@ void on_host_signal(int host, void *raw_info, void *raw_context) {
         install_host_action(n);
     }
     kernel::Thread *self = kernel::current();
-    if (!is_fault(n) && self && self->in_kernel) {
+    if (!is_fault(n) && self && kernel::inside_kernel(*self)) {
         kernel::hold_back_signal(*self, n);
         return;
     }

@@ -73,8 +73,8 @@ void fill_new_thread(Thread &thread, const char *name, int32_t priority, uint32_
     thread.entry = entry;
     thread.argument = argument;
     thread.requests = suspend_request;  // withdrawn by resume_thread
-    thread.in_kernel = 1;               // it starts in the kernel's trampoline
     thread.waiting_on = -1;
+    enter_kernel(thread);  // it starts in the kernel's trampoline
 }
 
 }  // namespace
@@ -95,14 +95,14 @@ void register_main_thread() {
 
 uint32_t main_stack_top() { return main_thread_slot().stack_top; }
 
-void leave_kernel_for_program() { __atomic_store_n(&main_thread_slot().in_kernel, 0, __ATOMIC_SEQ_CST); }
+void leave_kernel_for_program() { leave_kernel(main_thread_slot()); }
 
 // Stores the result of the calling thread, wakes those who wait for it and
 // ends it. A killed thread reports the kill, however it came to its end.
 [[noreturn]] void finish_thread(int32_t exit_value) {
     Thread *self = current();
     if (self) {
-        __atomic_store_n(&self->in_kernel, 1, __ATOMIC_SEQ_CST);
+        enter_kernel(*self);
         MutexHolder holder(threads_lock);
         if (__atomic_load_n(&self->requests, __ATOMIC_SEQ_CST) & kill_request) exit_value = ERR_INTERRUPTED;
         self->exit_value = exit_value;

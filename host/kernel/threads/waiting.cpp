@@ -19,6 +19,16 @@ host::Timespec timespec_of(int64_t microseconds) {
     return {(long)(microseconds / 1000000), (long)(microseconds % 1000000) * 1000};
 }
 
+// Only the thread itself and its own signal handlers look at in_kernel, so
+// the word needs the compiler's ordering, not the processor's: a handler
+// interrupts the thread between two of its instructions. (Requests from
+// other threads arrive with a host signal, which orders the memory.)
+void set_in_kernel(Thread &self, int32_t value) {
+    __atomic_signal_fence(__ATOMIC_SEQ_CST);
+    __atomic_store_n(&self.in_kernel, value, __ATOMIC_RELAXED);
+    __atomic_signal_fence(__ATOMIC_SEQ_CST);
+}
+
 bool woken(const Thread &self, int32_t ticket) {
     return __atomic_load_n(&self.wake_count, __ATOMIC_SEQ_CST) != ticket;
 }
@@ -46,13 +56,13 @@ void serve_one(Thread &self) {
     uint32_t bit = 1u << (number - 1);
     if (!(__atomic_fetch_and(&self.signals, ~bit, __ATOMIC_SEQ_CST) & bit)) return;
     // The program's handler runs outside the kernel.
-    __atomic_store_n(&self.in_kernel, 0, __ATOMIC_SEQ_CST);
+    set_in_kernel(self, 0);
     run_held_back_signal(number);
-    __atomic_store_n(&self.in_kernel, 1, __ATOMIC_SEQ_CST);
+    set_in_kernel(self, 1);
 }
 
 bool anything_pending(const Thread &self) {
-    return __atomic_load_n(&self.requests, __ATOMIC_SEQ_CST) | __atomic_load_n(&self.signals, __ATOMIC_SEQ_CST);
+    return __atomic_load_n(&self.requests, __ATOMIC_ACQUIRE) | __atomic_load_n(&self.signals, __ATOMIC_ACQUIRE);
 }
 
 void on_request_signal(int, void *, void *) {
@@ -123,23 +133,25 @@ void hold_back_signal(Thread &self, int number) {
     __atomic_add_fetch(&self.wake_count, 1, __ATOMIC_SEQ_CST);
 }
 
-void enter_kernel(Thread &self) { __atomic_store_n(&self.in_kernel, 1, __ATOMIC_SEQ_CST); }
+void enter_kernel(Thread &self) { set_in_kernel(self, 1); }
+
+bool inside_kernel(const Thread &thread) { return __atomic_load_n(&thread.in_kernel, __ATOMIC_RELAXED) != 0; }
 
 // The in_kernel word is cleared before the last look at what is pending:
 // whatever arrives after that look finds the thread outside the kernel and
 // is carried out by the host signal handler itself.
 void leave_kernel(Thread &self) {
     for (;;) {
-        __atomic_store_n(&self.in_kernel, 0, __ATOMIC_SEQ_CST);
+        set_in_kernel(self, 0);
         if (!anything_pending(self)) return;
-        __atomic_store_n(&self.in_kernel, 1, __ATOMIC_SEQ_CST);
+        set_in_kernel(self, 1);
         serve_one(self);
     }
 }
 
 bool serve_outside_kernel(Thread &self) {
-    if (__atomic_load_n(&self.in_kernel, __ATOMIC_SEQ_CST)) return false;
-    __atomic_store_n(&self.in_kernel, 1, __ATOMIC_SEQ_CST);
+    if (inside_kernel(self)) return false;
+    set_in_kernel(self, 1);
     leave_kernel(self);
     return true;
 }

@@ -64,6 +64,7 @@ void hold_back_signal(Thread &self, int number);
 // The gate's two ends; the gate keeps the record between them. gate_leave
 // carries out what is pending before the thread goes back to program code.
 void enter_kernel(Thread &self);
+bool inside_kernel(const Thread &thread);
 void leave_kernel(Thread &self);
 // Carries out what is pending for a thread that runs program code (from
 // the host signal handler); false when the thread is inside the kernel.
