@@ -163,15 +163,20 @@ static void huge_time_outs_wait_quietly(void)
     delete_sem(never_released);
 }
 
-/* A program's handler that calls into the kernel. */
+/* A program's handler that takes the kernel's locks (those of the
+ * semaphores and of the threads) which its thread holds whenever a signal
+ * lands inside those calls. */
 static volatile int32_t handled;
 static volatile int32_t handler_saw_target;
 static thread_ident busy_target;
+static sem_ident busy_sem;
 
 static void call_the_kernel_from_a_handler(int number)
 {
     (void)number;
-    if (find_thread(NULL) == busy_target)
+    int32_t count;
+    get_sem_count(busy_sem, &count);
+    if (find_thread("busy") == busy_target && find_thread(NULL) == busy_target)
         handler_saw_target++;
     handled++;
 }
@@ -181,13 +186,11 @@ static volatile int32_t keep_calling;
 static int32_t call_the_kernel_busily(void *argument)
 {
     (void)argument;
-    sem_ident sem = create_sem(1, "busy");
     while (keep_calling) {
-        acquire_sem(sem);
-        find_thread(NULL);
-        release_sem(sem);
+        acquire_sem(busy_sem);
+        find_thread("busy");
+        release_sem(busy_sem);
     }
-    delete_sem(sem);
     return 0;
 }
 
@@ -199,6 +202,7 @@ static void handlers_run_outside_the_kernel(void)
     action.sa_handler = call_the_kernel_from_a_handler;
     CHECK_EQ(sigaction(SIGUSR1, &action, NULL), 0);
     keep_calling = 1;
+    busy_sem = create_sem(1, "busy");
     busy_target = start(call_the_kernel_busily, "busy");
     for (int i = 0; i < 300; i++) {
         CHECK_EQ(send_signal(busy_target, SIGUSR1), 0);
@@ -211,6 +215,7 @@ static void handlers_run_outside_the_kernel(void)
     CHECK_EQ(value, 0);
     CHECK(handled > 0);
     CHECK_EQ(handler_saw_target, handled);
+    delete_sem(busy_sem);
 }
 
 /* The seeded stress: threads blocked in each kind of wait are suspended,

@@ -61,7 +61,10 @@ static void kernel_descriptors_are_out_of_reach(void)
         CHECK_EQ(errno, EBADF);
     }
 
-    /* The shared area still works: it grows through its file. */
+    /* Closing every number the program may use leaves the kernel's own
+     * alone: the shared area still grows through its file. */
+    for (int fd = 3; fd < limit; fd++)
+        close(fd);
     CHECK_EQ(resize_area(source, 3 * 4096), 0);
     ((volatile char *)source_address)[0] = 'x';
     CHECK_EQ(((volatile char *)clone_address)[0], 'x');
