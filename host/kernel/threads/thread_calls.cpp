@@ -210,13 +210,15 @@ int32_t kcall_wait_for_thread(int32_t id, int32_t *exit_value) {
     }
     int32_t status = wait_for(*self, [target] { return __atomic_load_n(&target->exit_stored, __ATOMIC_ACQUIRE) != 0; },
                               forever, ends_on_signal);
-    {
+    if (status < 0) {
         MutexHolder holder(threads_lock);
         unlink_joiner(*target, joiner);
-        if (status < 0) return status;
+        return status;
     }
+    // Still listed as a joiner, so the slot is not handed to a new thread.
     wait_until_gone(&target->host_tid);
     MutexHolder holder(threads_lock);
+    unlink_joiner(*target, joiner);
     if (target->id != id || target->life != finished) return ERR_BAD_THREAD_ID;  // another waiter took it
     int32_t value = target->exit_value;
     give_back_stack(*target);
