@@ -5,6 +5,7 @@
 // with and lets the thread go on; with TESSERA_DEBUGGER=stop it ends the team.
 #include "core/linux.h"
 #include "core/support.h"
+#include "files/descriptors.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ int debug_output() {
     if (debug_fd != -2) return debug_fd;
     debug_fd = 2;
     if (const char *path = kernel::setting("TESSERA_DEBUG_OUTPUT")) {
-        long fd = host::call(host::nr_openat, host::at_fdcwd, (long)path,
-                              host::o_wronly | host::o_creat | host::o_append | host::o_cloexec, 0644);
+        long fd = kernel::keep_for_kernel(host::call(host::nr_openat, host::at_fdcwd, (long)path,
+                              host::o_wronly | host::o_creat | host::o_append | host::o_cloexec, 0644));
         if (!host::failed(fd)) debug_fd = (int)fd;
     }
     return debug_fd;

@@ -8,6 +8,7 @@
 #include "images/images.h"
 #include "core/linux.h"
 #include "core/support.h"
+#include "files/descriptors.h"
 #include "threads/threads.h"
 
 void fill_call_table();
@@ -82,16 +83,6 @@ uint32_t build_main_stack(const StartInfo &start, uint32_t top) {
     return cursor;
 }
 
-uint32_t make_main_stack() {
-    uint32_t low = kernel::reserve_range(kernel::stack_floor, kernel::main_stack_size, false);
-    if (!low) kernel::fatal("no room for the main thread's stack");
-    void *mapped = host::mmap((void *)low, kernel::main_stack_size, host::prot_read | host::prot_write,
-                               host::map_private | host::map_anonymous | host::map_fixed | host::map_noreserve, -1, 0);
-    if (host::failed((long)mapped)) kernel::fatal("cannot map the main thread's stack");
-    kernel::register_area("main thread stack", low, kernel::main_stack_size, kernel::area_read | kernel::area_write);
-    return low;
-}
-
 // The gate word's page is read-only from here on: a program's store into it
 // faults instead of redirecting every later call.
 void open_gate() {
@@ -106,6 +97,7 @@ void open_gate() {
 extern "C" [[noreturn]] void kernel_main(uint32_t *initial_stack) {
     StartInfo start = read_start(initial_stack);
     kernel::remember_environment(start.envp);
+    kernel::prepare_descriptors();
     open_gate();
     arm_failure_from_setting();
     kernel::install_fault_handlers();
@@ -114,8 +106,8 @@ extern "C" [[noreturn]] void kernel_main(uint32_t *initial_stack) {
         kernel::fatal("started without a program; the kernel is the interpreter of programs built for tessera");
     if (!kernel::load_program(start.program_headers, start.program_header_count, start.program_path))
         host::exit_group(127);
-    uint32_t low = make_main_stack();
-    uint32_t top = low + kernel::main_stack_size;
-    kernel::register_main_thread(low, top);
-    enter_program(start.entry, build_main_stack(start, top));
+    kernel::register_main_thread();
+    uint32_t stack = build_main_stack(start, kernel::main_stack_top());
+    kernel::leave_kernel_for_program();
+    enter_program(start.entry, stack);
 }

@@ -11,6 +11,8 @@
 #include "core/errors.h"
 #include "core/linux.h"
 #include "files/linux_files.h"
+#include "files/descriptors.h"
+#include "files/directories.h"
 #include "files/paths.h"
 #include "files/stat_records.h"
 #include "core/support.h"
@@ -158,9 +160,10 @@ int32_t kcall__kopendir_(int32_t base, const char *path, int32_t reserved) {
         place.directory = base;
         memcpy(place.path, ".", 2);
     }
-    long fd = host::call(host::nr_openat, place.directory, (long)place.path,
-                         host::o_rdonly | host::o_directory | host::o_cloexec | host::o_largefile);
-    if (host::failed(fd)) return kernel::status_from_host(fd);
+    int32_t fd = kernel::program_descriptor(host::call(host::nr_openat, place.directory, (long)place.path,
+                                                       host::o_rdonly | host::o_directory | host::o_cloexec |
+                                                       host::o_largefile));
+    if (fd < 0) return fd;
     DirectoryState state;
     int32_t status = describe((int)fd, state);
     if (status < 0) {
@@ -169,7 +172,7 @@ int32_t kcall__kopendir_(int32_t base, const char *path, int32_t reserved) {
     }
     state.open = true;
     if (fd < tracked_descriptors) states[fd] = state;
-    return (int32_t)fd;
+    return fd;
 }
 
 // Stores up to `count` entries into `buffer` (`size` bytes), each
@@ -229,8 +232,14 @@ int32_t kcall__krewinddir_(int32_t fd) {
 }
 
 int32_t kcall__kclosedir_(int32_t fd) {
-    if (DirectoryState *state = tracked(fd)) *state = {};
+    kernel::forget_directory(fd);
     return kernel::host_result(host::close(fd));
 }
 
 }  // extern "C"
+
+// What a stream read ahead belongs to the directory open on the number, not
+// to the number: every call that closes or replaces a descriptor forgets it.
+void kernel::forget_directory(int32_t fd) {
+    if (DirectoryState *state = tracked(fd)) *state = {};
+}

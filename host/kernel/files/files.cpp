@@ -1,6 +1,8 @@
 // The descriptor calls of the gate over the host's descriptors.
 #include "core/errors.h"
 #include "core/linux.h"
+#include "files/descriptors.h"
+#include "files/directories.h"
 #include "files/paths.h"
 #include <fcntl.h>
 #include <status.h>
@@ -49,11 +51,14 @@ int32_t kcall__kopen_(int32_t base, const char *path, uint32_t flags, uint32_t m
     kernel::HostPath place;
     int32_t status = kernel::resolve_path(base, path, place);
     if (status < 0) return status;
-    return kernel::host_result(host::call(host::nr_openat, place.directory, (long)place.path,
-                                           host_open_flags(flags), (long)(mode & 07777)));
+    return kernel::program_descriptor(host::call(host::nr_openat, place.directory, (long)place.path,
+                                                  host_open_flags(flags), (long)(mode & 07777)));
 }
 
-int32_t kcall__kclose_(int32_t fd) { return kernel::host_result(host::close(fd)); }
+int32_t kcall__kclose_(int32_t fd) {
+    kernel::forget_directory(fd);
+    return kernel::host_result(host::close(fd));
+}
 
 int32_t kcall__kread_(int32_t fd, void *buffer, uint32_t count, int32_t *status) {
     return transfer_result(host::call(host::nr_read, fd, (long)buffer, (long)count), status);
@@ -86,7 +91,8 @@ int64_t kcall__klseek_(int32_t fd, int64_t position, int32_t whence) {
 int32_t kcall__kfcntl_(int32_t fd, uint32_t command, uint32_t argument) {
     switch (command) {
     case F_DUPFD:
-        return kernel::host_result(host::call(host::nr_fcntl64, fd, host::f_dupfd, argument));
+        if (kernel::is_kernel_descriptor((int32_t)argument)) return ERR_BAD_VALUE;
+        return kernel::program_descriptor(host::call(host::nr_fcntl64, fd, host::f_dupfd, argument));
     case F_GETFD:
         return kernel::host_result(host::call(host::nr_fcntl64, fd, host::f_getfd));
     case F_SETFD:
@@ -113,7 +119,9 @@ int32_t kcall__kioctl_(int32_t fd, uint32_t command, void *argument, uint32_t si
 }
 
 int32_t kcall__kdup2_(int32_t fd, int32_t fd2, int32_t) {
-    return kernel::host_result(host::call(host::nr_dup2, fd, fd2));
+    int32_t result = kernel::host_result(host::call(host::nr_dup2, fd, fd2));
+    if (result >= 0 && fd != fd2) kernel::forget_directory(fd2);
+    return result;
 }
 
 int32_t kcall_fsync(int32_t fd) { return kernel::host_result(host::call(host::nr_fsync, fd)); }

@@ -3,7 +3,9 @@
 #include "gate.h"
 #include "gate/seam.h"
 #include "core/support.h"
-#include "threads/threads.h"
+#include "gate/gate_frame.h"
+#include "gate/user_memory.h"
+#include "threads/waiting.h"
 #include <status.h>
 
 extern "C" {
@@ -20,8 +22,6 @@ int64_t kcall_unimplemented() { return ERR_POSIX_NOSYS; }
 int32_t kcall_seam(int32_t operation, uint32_t a, uint32_t b, uint32_t c);
 
 const void *call_table[CALL_COUNT];
-uint32_t forced_result_low;
-uint32_t forced_result_high;
 
 }  // extern "C"
 
@@ -34,6 +34,10 @@ struct ForcedFailure {
     int32_t let_through;  // calls that still pass before the failures begin
 };
 
+// The seam costs nothing until a test uses it: the first seam operation (or
+// the TESSERA_SEAM_FAIL setting) turns counting, tracing and forced failures
+// on.
+volatile bool seam_in_use;
 ForcedFailure forced[CALL_COUNT];
 uint32_t call_counts[CALL_COUNT];
 uint32_t total_calls;
@@ -49,15 +53,15 @@ int status_word_argument(uint32_t number) {
     }
 }
 
-void record(uint32_t number, const uint32_t *frame) {
+void record(uint32_t number, const uint32_t *arguments) {
     __atomic_add_fetch(&call_counts[number], 1, __ATOMIC_RELAXED);
     __atomic_add_fetch(&total_calls, 1, __ATOMIC_RELAXED);
     uint32_t slot = __atomic_fetch_add(&trace_next, 1, __ATOMIC_RELAXED) % SEAM_TRACE_DEPTH;
     trace[slot].number = number;
-    for (int i = 0; i < SEAM_TRACE_ARGUMENTS; i++) trace[slot].arguments[i] = frame[1 + i];
+    for (int i = 0; i < SEAM_TRACE_ARGUMENTS; i++) trace[slot].arguments[i] = arguments[i];
 }
 
-bool take_forced_failure(uint32_t number, const uint32_t *frame) {
+bool take_forced_failure(uint32_t number, GateFrame &frame) {
     ForcedFailure &failure = forced[number];
     if (!failure.active) return false;
     if (failure.let_through > 0) {
@@ -67,13 +71,11 @@ bool take_forced_failure(uint32_t number, const uint32_t *frame) {
     if (failure.remaining > 0 && --failure.remaining == 0) failure.active = false;
     int status_index = status_word_argument(number);
     if (status_index >= 0) {
-        auto *status = (int32_t *)frame[1 + status_index];
+        auto *status = (int32_t *)frame.arguments[status_index];
         if (status) *status = failure.code;
-        forced_result_low = 0;
-        forced_result_high = 0;
+        answer(frame, 0);
     } else {
-        forced_result_low = (uint32_t)failure.code;
-        forced_result_high = failure.code < 0 ? 0xFFFFFFFFu : 0;
+        answer(frame, failure.code);
     }
     return true;
 }
@@ -88,14 +90,31 @@ int32_t copy_trace(SeamTraceEntry *entries, uint32_t capacity) {
 
 }  // namespace
 
-extern "C" int gate_trace(uint32_t number, const uint32_t *frame) {
-    kernel::serve_pending_requests();
-    if (number == SEAM_CALL) return 0;
-    record(number, frame);
-    return take_forced_failure(number, frame) ? 1 : 0;
+// The gate's entry: marks the caller as inside the kernel, then answers the
+// call itself when an argument is refused or a test forces a failure.
+// Non-zero: answered.
+extern "C" int gate_enter(GateFrame *frame, uint32_t number) {
+    kernel::Thread *self = kernel::current();
+    frame->thread = self;
+    if (self) kernel::enter_kernel(*self);
+    if (seam_in_use && number != SEAM_CALL) {
+        record(number, frame->arguments);
+        if (take_forced_failure(number, *frame)) return 1;
+    }
+    int32_t refusal = 0;
+    if (kernel::arguments_acceptable(number, frame->arguments, refusal)) return 0;
+    answer(*frame, refusal);
+    return 1;
+}
+
+// The gate's exit: what is pending for the thread is carried out before it
+// returns to program code.
+extern "C" void gate_leave(GateFrame *frame) {
+    if (frame->thread) kernel::leave_kernel(*frame->thread);
 }
 
 extern "C" int32_t kcall_seam(int32_t operation, uint32_t a, uint32_t b, uint32_t c) {
+    seam_in_use = true;
     switch (operation) {
     case SEAM_FAIL:
         if (a >= CALL_COUNT) return ERR_BAD_VALUE;
@@ -147,6 +166,7 @@ void arm_failure_from_setting() {
     }
     if (count < 2 || fields[0] < 0 || fields[0] >= CALL_COUNT) kernel::fatal("TESSERA_SEAM_FAIL is not number:code[:times[:let_through]]");
     forced[fields[0]] = {fields[1], fields[2], true, fields[3]};
+    seam_in_use = true;
 }
 
 void fill_call_table() {

@@ -19,33 +19,40 @@ _start:
 	hlt
 
 /* gate_entry: EAX holds the call number; the stack is exactly as the stub's
- * caller left it (return address, then the arguments). The trace hook sees
- * the frame first and may answer the call itself (a failure forced by a
- * test). Otherwise the handler is called with a copy of the caller's first
- * eight argument words, an ordinary cdecl call, from a frame of the gate's
- * own that keeps the caller's EBX, ESI, EDI and EBP: a fault on a bad
- * address the caller passed can then be turned into a return from the gate
- * with "Bad address" (see the kernel's fault handling). */
+ * caller left it (return address, then the arguments). The gate builds a
+ * frame of its own that keeps the caller's EBX, ESI, EDI and EBP, with room
+ * for the calling thread's record and the result (struct GateFrame in
+ * gate/gate_frame.h), and calls gate_enter, which marks the thread as inside
+ * the kernel, checks the call's arguments and may answer the call itself (a
+ * bad address, a failure forced by a test). Otherwise the handler is called
+ * with a copy of the caller's first eight argument words, an ordinary cdecl
+ * call. On the way out gate_leave carries out what is pending for the thread
+ * (a kill, a suspension, a program signal) before the caller gets its result.
+ * A fault on a bad address inside the kernel resumes at gate_return with
+ * "Bad address" (see the kernel's fault handling). */
 	.globl gate_entry
 	.type gate_entry, @function
 gate_entry:
 	cmpl $CALL_COUNT, %eax
 	jae 2f
-	movl %esp, %ecx
-	pushl %eax
-	pushl %ecx
-	pushl %eax
-	call gate_trace
-	addl $8, %esp
-	testl %eax, %eax
-	jnz 1f
-	popl %eax
 	pushl %ebp
 	movl %esp, %ebp
 	pushl %ebx
 	pushl %esi
 	pushl %edi
 	subl $12, %esp
+	movl %eax, -20(%ebp)
+	movl %esp, %ecx
+	subl $8, %esp
+	pushl %eax
+	pushl %ecx
+	call gate_enter
+	.globl gate_entered
+gate_entered:
+	addl $16, %esp
+	testl %eax, %eax
+	jnz 1f
+	movl -20(%ebp), %eax
 	pushl 36(%ebp)
 	pushl 32(%ebp)
 	pushl 28(%ebp)
@@ -57,15 +64,20 @@ gate_entry:
 	call *call_table(, %eax, 4)
 	.globl gate_return
 gate_return:
+	leal -24(%ebp), %esp
+	movl %eax, -20(%ebp)
+	movl %edx, -24(%ebp)
+1:	subl $12, %esp
+	pushl %esp
+	addl $12, (%esp)
+	call gate_leave
+	movl -20(%ebp), %eax
+	movl -24(%ebp), %edx
 	leal -12(%ebp), %esp
 	popl %edi
 	popl %esi
 	popl %ebx
 	popl %ebp
-	ret
-1:	popl %ecx
-	movl forced_result_low, %eax
-	movl forced_result_high, %edx
 	ret
 2:	movl $0x80007009, %eax
 	movl $-1, %edx

@@ -3,6 +3,7 @@
 #include "memory/addrspace.h"
 #include "core/linux.h"
 #include "core/support.h"
+#include "files/descriptors.h"
 #include "records.h"
 #include <status.h>
 
@@ -11,9 +12,7 @@ namespace {
 
 // Host calls only the area code uses.
 enum : long { nr_ftruncate64 = 194, nr_memfd_create = 356 };
-enum : long { mfd_cloexec = 1, f_dupfd_cloexec = 1030 };
-// Descriptors of shared memory are kept out of the program's way.
-constexpr long shared_descriptor_floor = 900;
+enum : long { mfd_cloexec = 1 };
 
 struct Area {
     int32_t id;  // 0: slot unused
@@ -105,10 +104,8 @@ long set_file_size(int32_t fd, uint32_t size) { return host::call(nr_ftruncate64
 // same place, contents kept. Called with the areas lock held.
 int32_t make_shared(Area &area) {
     if (area.shared_fd >= 0) return 0;
-    long made = host::call(nr_memfd_create, (long)"tessera area", mfd_cloexec);
-    if (host::failed(made)) return ERR_NO_MEMORY;
-    long fd = host::call(host::nr_fcntl64, made, f_dupfd_cloexec, shared_descriptor_floor);
-    host::close((int)made);
+    // Descriptors of shared memory are among the kernel's own numbers.
+    long fd = keep_for_kernel(host::call(nr_memfd_create, (long)"tessera area", mfd_cloexec));
     if (host::failed(fd)) return ERR_NO_MEMORY;
     bool readable = area.protection & (area_read | area_write);
     if (!readable) host::mprotect((void *)area.address, area.size, host::prot_read);
@@ -128,12 +125,19 @@ int32_t make_shared(Area &area) {
     return 0;
 }
 
-// Where a new area of `size` bytes goes, by its placement rule (exact, at
-// or above the address, anywhere).
+// Whether a placement rule and its address can be followed at all: the
+// rule is exact, at or above the address, or anywhere, and an exact address
+// starts a page.
+bool placement_valid(uint32_t address, int32_t address_spec) {
+    if (address_spec != exact_address && address_spec != base_address && address_spec != any_address) return false;
+    return address_spec != exact_address || address % page_size == 0;
+}
+
+// Where a new area of `size` bytes goes, by its placement rule (checked
+// with placement_valid).
 uint32_t place(uint32_t *address, int32_t address_spec, uint32_t size) {
     switch (address_spec) {
     case exact_address:
-        if (*address % page_size) return 0;
         return reserve_range(*address, size, true);
     case base_address:
         return reserve_range(*address, size, false);
@@ -167,8 +171,7 @@ void forget_image_areas(uint32_t address, uint32_t size) {
 int32_t make_area(const char *name, uint32_t *address, int32_t address_spec, uint32_t size,
                   uint32_t lock, uint32_t protection) {
     if (!address || !valid_size(size)) return ERR_BAD_VALUE;
-    if (address_spec != exact_address && address_spec != base_address && address_spec != any_address) return ERR_BAD_VALUE;
-    if (address_spec == exact_address && *address % page_size) return ERR_BAD_VALUE;
+    if (!placement_valid(*address, address_spec)) return ERR_BAD_VALUE;
     uint32_t start = place(address, address_spec, size);
     if (!start) return ERR_NO_MEMORY;
     void *mapped = host::mmap((void *)start, size, host_protection(protection),
@@ -187,9 +190,18 @@ using namespace kernel;
 
 extern "C" {
 
+// The caller's name and address word are read (and the word proven
+// writable) before anything is made, so a bad page leaves nothing behind.
 int32_t kcall_create_area(const char *name, uint32_t *address, int32_t address_spec, uint32_t size,
                           uint32_t lock, uint32_t protection) {
-    return make_area(name, address, address_spec, size, lock, protection);
+    if (!address) return ERR_BAD_VALUE;
+    char own_name[sizeof(Area::name)];
+    copy_string(own_name, name ? name : "", sizeof own_name);
+    uint32_t place = *address;
+    *address = place;
+    int32_t id = make_area(own_name, &place, address_spec, size, lock, protection);
+    if (id >= 0) *address = place;
+    return id;
 }
 
 int32_t kcall_delete_area(int32_t id) {
@@ -206,11 +218,16 @@ int32_t kcall_delete_area(int32_t id) {
 // A clone maps the same pages as its source (within the team): writes
 // through either are seen through both. The placement rules are
 // those of create_area; the clone's own place is never the source's.
-int32_t kcall_clone_area(const char *name, uint32_t *address, int32_t address_spec, uint32_t protection,
+int32_t kcall_clone_area(const char *name, uint32_t *user_address, int32_t address_spec, uint32_t protection,
                          int32_t source_id) {
-    if (!address) return ERR_BAD_VALUE;
-    if (address_spec != exact_address && address_spec != base_address && address_spec != any_address) return ERR_BAD_VALUE;
-    if (address_spec == exact_address && *address % page_size) return ERR_BAD_VALUE;
+    if (!user_address) return ERR_BAD_VALUE;
+    char own_name[sizeof(Area::name)];
+    copy_string(own_name, name ? name : "", sizeof own_name);
+    uint32_t requested = *user_address;
+    *user_address = requested;
+    uint32_t *address = &requested;
+    name = own_name;
+    if (!placement_valid(*address, address_spec)) return ERR_BAD_VALUE;
     MutexHolder holder(areas_lock);
     Area *source = find_by_id(source_id);
     if (!source) return ERR_BAD_VALUE;
@@ -226,7 +243,7 @@ int32_t kcall_clone_area(const char *name, uint32_t *address, int32_t address_sp
     int32_t id = add_record(name, start, size, source->lock, protection, true);
     if (id < 0) { release_range(start, size); return id; }
     find_by_id(id)->shared_fd = fd;
-    *address = start;
+    *user_address = start;
     return id;
 }
 
@@ -238,9 +255,11 @@ int32_t kcall_area_for(uint32_t address) {
 
 int32_t kcall_find_area(const char *name) {
     if (!name) return ERR_BAD_VALUE;
+    char wanted[64];
+    copy_string(wanted, name, sizeof wanted);
     MutexHolder holder(areas_lock);
     for (auto &area : areas)
-        if (area.id && compare_strings(area.name, name) == 0) return area.id;
+        if (area.id && compare_strings(area.name, wanted) == 0) return area.id;
     return ERR_NAME_NOT_FOUND;
 }
 

@@ -1,12 +1,15 @@
 // Counting semaphores with names, first-come-first-served waiters, relative
 // and absolute time-outs, and deletion that wakes every waiter with an error.
 //
-// Each waiter parks on a word of its own (on its stack) until a release
-// grants it the count it asked for, its time runs out, a signal interrupts
-// it, or the semaphore is deleted.
+// A waiter (on its thread's stack) is queued on the semaphore and waits
+// with the kernel's one wait (threads/waiting.h) until a release grants it
+// the count it asked for, its time runs out, it is killed or a signal
+// interrupts it, or the semaphore is deleted. A grant hands the count to
+// the waiter directly, so a waiter never competes with later arrivals.
 #include "core/linux.h"
 #include "core/support.h"
-#include "threads/threads.h"
+#include "threads/thread_table.h"
+#include "threads/waiting.h"
 #include "threads/timing.h"
 #include "records.h"
 #include <status.h>
@@ -19,6 +22,7 @@ enum Grant : int32_t { waiting = 0, granted = 1, deleted = -1 };
 struct Waiter {
     int32_t needed;
     volatile int32_t state;
+    kernel::Thread *thread;
     Waiter *next;
 };
 
@@ -60,18 +64,41 @@ void dequeue(Semaphore &semaphore, Waiter &waiter) {
     semaphore.waiting_count -= waiter.needed;
 }
 
-void wake(Waiter &waiter, int32_t state) {
+// Threads to wake once the semaphores' lock is given back, so that a woken
+// thread does not find the lock still held by its waker (which would cost
+// both of them host calls).
+class Wakes {
+public:
+    Wakes() = default;
+    Wakes(const Wakes &) = delete;
+    ~Wakes() {
+        for (int i = 0; i < count_; i++) kernel::wake(*threads_[i]);
+    }
+    void add(kernel::Thread &thread) {
+        if (count_ < capacity) threads_[count_++] = &thread;
+        else kernel::wake(thread);
+    }
+private:
+    static constexpr int capacity = 16;
+    kernel::Thread *threads_[capacity];
+    int count_ = 0;
+};
+
+void wake(Waiter &waiter, int32_t state, Wakes &wakes) {
+    kernel::Thread &thread = *waiter.thread;
     __atomic_store_n(&waiter.state, state, __ATOMIC_RELEASE);
-    host::futex_wake_up(&waiter.state, 1);
+    wakes.add(thread);
 }
 
-// Hands the available count to waiters in arrival order.
-void grant_waiters(Semaphore &semaphore) {
+// Hands the available count to waiters in arrival order; the waiter wakes
+// holding it and needs the semaphore's lock no more.
+void grant_waiters(Semaphore &semaphore, Wakes &wakes) {
     while (semaphore.first && semaphore.available >= semaphore.first->needed) {
         Waiter &waiter = *semaphore.first;
         semaphore.available -= waiter.needed;
+        semaphore.latest_holder = waiter.thread->id;
         dequeue(semaphore, waiter);
-        wake(waiter, granted);
+        wake(waiter, granted, wakes);
     }
 }
 
@@ -84,24 +111,16 @@ void fill_info(const Semaphore &semaphore, kernel_sem_info *info) {
     info->latest_holder = semaphore.latest_holder;
 }
 
-// Waits for the waiter's grant until `deadline` (system time; < 0: forever).
-int32_t wait_for_grant(Waiter &waiter, int64_t deadline) {
-    for (;;) {
-        int32_t state = __atomic_load_n(&waiter.state, __ATOMIC_ACQUIRE);
-        if (state != waiting) return state == granted ? 0 : ERR_BAD_SEM_ID;
-        host::Timespec timeout{};
-        host::Timespec *limit = nullptr;
-        if (deadline >= 0) {
-            int64_t remaining = deadline - kernel::system_time_now();
-            if (remaining <= 0) return ERR_TIMED_OUT;
-            timeout = {(long)(remaining / 1000000), (long)(remaining % 1000000) * 1000};
-            limit = &timeout;
-        }
-        long result = host::futex_wait_on(&waiter.state, waiting, limit);
-        if (result == -host::eintr) return ERR_INTERRUPTED;
-        if (result == -host::etimedout) return ERR_TIMED_OUT;
-    }
+// Waits for the waiter's grant until `deadline`.
+int32_t wait_for_grant(kernel::Thread &self, Waiter &waiter, int64_t deadline) {
+    int32_t status = kernel::wait_for(
+        self, [&waiter] { return __atomic_load_n(&waiter.state, __ATOMIC_ACQUIRE) != waiting; }, deadline,
+        kernel::ends_on_signal);
+    if (status < 0) return status;
+    return waiter.state == granted ? 0 : ERR_BAD_SEM_ID;
 }
+
+constexpr int name_capacity = 32;
 
 }  // namespace
 
@@ -109,85 +128,95 @@ using kernel::MutexHolder;
 
 extern "C" {
 
+// The name is the kernel's before a slot is touched, and the id is
+// published last: a bad name leaves nothing behind.
 int32_t kcall_create_sem(int32_t count, const char *name) {
     if (count < 0) return ERR_BAD_VALUE;
+    char own_name[name_capacity];
+    kernel::copy_string(own_name, name ? name : "unnamed semaphore", sizeof own_name);
     MutexHolder holder(semaphores_lock);
     for (int32_t slot = 0; slot < max_semaphores; slot++) {
         Semaphore &semaphore = semaphores[slot];
         if (semaphore.id) continue;
         uint32_t generation = ++generations[slot] % (0x7FFFFFFF / max_semaphores);
         memset(&semaphore, 0, sizeof semaphore);
-        semaphore.id = (int32_t)(generation * max_semaphores + slot + 1);
-        kernel::copy_string(semaphore.name, name ? name : "unnamed semaphore", sizeof semaphore.name);
+        memcpy(semaphore.name, own_name, sizeof semaphore.name);
         semaphore.available = count;
         semaphore.latest_holder = -1;
+        semaphore.id = (int32_t)(generation * max_semaphores + slot + 1);
         return semaphore.id;
     }
     return ERR_NO_MORE_SEMS;
 }
 
 int32_t kcall_delete_sem(int32_t id) {
+    Wakes wakes;
     MutexHolder holder(semaphores_lock);
     Semaphore *semaphore = find(id);
     if (!semaphore) return ERR_BAD_SEM_ID;
     while (Waiter *waiter = semaphore->first) {
         dequeue(*semaphore, *waiter);
-        wake(*waiter, deleted);
+        wake(*waiter, deleted, wakes);
     }
     semaphore->id = 0;
     return 0;
 }
 
+// Relative time-outs too large to add to the clock, and absolute ones
+// beyond its range, mean for ever.
+int64_t deadline_of(uint32_t flags, int64_t timeout) {
+    if (flags & relative_timeout) return kernel::deadline_after(timeout);
+    if (flags & absolute_timeout) return timeout;
+    return kernel::forever;
+}
+
 int32_t kcall_acquire_sem_etc(int32_t id, int32_t count, uint32_t flags, int64_t timeout) {
     if (count < 1) return ERR_BAD_VALUE;
-    int64_t deadline = -1;
-    if (flags & relative_timeout) deadline = kernel::system_time_now() + (timeout > 0 ? timeout : 0);
-    else if (flags & absolute_timeout) deadline = timeout;
-
-    Waiter waiter{count, waiting, nullptr};
+    kernel::Thread *self = kernel::current();
+    int32_t caller = self ? self->id : kernel::current_thread();
+    Waiter waiter{count, waiting, self, nullptr};
     {
         MutexHolder holder(semaphores_lock);
         Semaphore *semaphore = find(id);
         if (!semaphore) return ERR_BAD_SEM_ID;
         if (!semaphore->first && semaphore->available >= count) {
             semaphore->available -= count;
-            semaphore->latest_holder = kernel::current_thread();
+            semaphore->latest_holder = caller;
             return 0;
         }
         if ((flags & relative_timeout) && timeout <= 0) return ERR_WOULD_BLOCK;
+        if (!self) return ERR_WOULD_BLOCK;  // no thread of the kernel's to park
+        if (semaphore->waiting_count > INT32_MAX - count) return ERR_BAD_VALUE;
         enqueue(*semaphore, waiter);
+        self->waiting_on = id;
     }
-    int32_t result = wait_for_grant(waiter, deadline);
-    if (result == ERR_TIMED_OUT || result == ERR_INTERRUPTED) {
-        {
-            MutexHolder holder(semaphores_lock);
-            if (waiter.state == granted) return 0;  // granted while giving up
-            if (waiter.state == deleted) return ERR_BAD_SEM_ID;
-            if (Semaphore *semaphore = find(id)) {
-                dequeue(*semaphore, waiter);
-                grant_waiters(*semaphore);  // those behind may fit now
-            }
-        }
-        // The interruption may have been a kill of this thread.
-        if (result == ERR_INTERRUPTED) kernel::serve_pending_requests();
-        return result;
-    }
-    if (result == 0) {
-        MutexHolder holder(semaphores_lock);
-        if (Semaphore *semaphore = find(id)) semaphore->latest_holder = kernel::current_thread();
+    int32_t result = wait_for_grant(*self, waiter, deadline_of(flags, timeout));
+    self->waiting_on = -1;
+    if (result != ERR_TIMED_OUT && result != ERR_INTERRUPTED) return result;
+    Wakes wakes;
+    MutexHolder holder(semaphores_lock);
+    if (waiter.state == granted) return 0;  // granted while giving up
+    if (waiter.state == deleted) return ERR_BAD_SEM_ID;
+    if (Semaphore *semaphore = find(id)) {
+        dequeue(*semaphore, waiter);
+        grant_waiters(*semaphore, wakes);  // those behind may fit now
     }
     return result;
 }
 
 int32_t kcall_acquire_sem(int32_t id) { return kcall_acquire_sem_etc(id, 1, 0, 0); }
 
+// A release that would carry the count past the largest count is refused
+// and changes nothing.
 int32_t kcall_release_sem_etc(int32_t id, int32_t count, uint32_t) {
     if (count < 1) return ERR_BAD_VALUE;
+    Wakes wakes;
     MutexHolder holder(semaphores_lock);
     Semaphore *semaphore = find(id);
     if (!semaphore) return ERR_BAD_SEM_ID;
+    if (semaphore->available > INT32_MAX - count) return ERR_BAD_VALUE;
     semaphore->available += count;
-    grant_waiters(*semaphore);
+    grant_waiters(*semaphore, wakes);
     return 0;
 }
 

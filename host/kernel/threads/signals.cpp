@@ -1,12 +1,16 @@
 // Signals of the gate: the system's numbers, masks and actions over the
 // host's signals. The kernel keeps the system's action records; the host runs
 // one handler of the kernel's, which calls the program's handler with the
-// system's number. Faults of a read_pmc on a host that forbids the
-// instruction are answered here with a zero count instead.
+// system's number when the signal lands in program code. One that lands
+// inside the kernel is held back and runs on the thread's way out of the
+// gate (threads/waiting.h). Faults of a read_pmc on a host that forbids the
+// instruction are answered here with a zero count instead; a fault on a
+// stack's guard page ends the team with a message.
 #include "core/errors.h"
 #include "core/linux.h"
 #include "core/support.h"
 #include "threads/threads.h"
+#include "threads/waiting.h"
 #include "records.h"
 #include <signal.h>
 #include <status.h>
@@ -62,7 +66,7 @@ bool skip_forbidden_counter_read(host::UContext *context) {
 
 void install_host_action(int n);
 
-extern "C" char __executable_start[], etext[], gate_return[];
+extern "C" char __executable_start[], etext[], gate_return[], gate_entered[];
 
 // A fault inside the kernel comes from an address its caller passed: the
 // call is abandoned and returns "Bad address" from the gate, after the
@@ -73,7 +77,7 @@ bool abandon_faulting_call(host::UContext *context) {
     uint32_t frame = context->ebp;
     for (int depth = 0; depth < 64 && frame; depth++) {
         auto *words = (const uint32_t *)frame;
-        if (words[1] == (uint32_t)gate_return) {
+        if (words[1] == (uint32_t)gate_return || words[1] == (uint32_t)gate_entered) {
             uint32_t gate_frame = words[0];
             // This thread's stack from here up to the gate's frame holds the
             // lock() frames of every mutex the abandoned call holds.
@@ -90,25 +94,61 @@ bool abandon_faulting_call(host::UContext *context) {
     return false;
 }
 
-void on_host_signal(int host, void *, void *raw_context) {
+void end_team_by_fault(int host) {
+    host::SigAction host_default{};
+    host::call(host::nr_rt_sigaction, host, (long)&host_default, 0, 8);
+}
+
+// The host's record of a fault: the faulting address follows three words.
+struct FaultInfo {
+    int32_t number, error, code;
+    uint32_t address;
+};
+
+// Stack overflows reach the guard page with the stack pointer close by;
+// anything else that touches a guard page is a bad address.
+constexpr uint32_t overflow_reach = 64 * 1024;
+
+// An overflow ran into the guard page of a stack: nothing can run on that
+// stack any more, so the team ends (with the fault, when the instruction
+// runs again) after saying why.
+bool report_stack_overflow(const FaultInfo *info, const host::UContext &context) {
+    kernel::Thread *thread = info ? kernel::thread_of_guard(info->address) : nullptr;
+    if (!thread || thread != kernel::current() || context.esp >= thread->stack_low + overflow_reach) return false;
+    kernel::print(2, "tessera kernel: thread %d (\"%s\") overflowed its stack at %p; the team ends\n",
+                  thread->id, thread->name, info->address);
+    end_team_by_fault(host_numbers[SIGSEGV]);
+    return true;
+}
+
+void run_handler(int n, const kernel_sigaction &action) {
+    auto handler = (void (*)(int, void *, void *))action.handler;
+    handler(n, (void *)action.userdata, nullptr);
+}
+
+void on_host_signal(int host, void *raw_info, void *raw_context) {
     auto *context = (host::UContext *)raw_context;
     int n = system_number(host);
     if (is_fault(n) && skip_forbidden_counter_read(context)) return;
+    if (n == SIGSEGV && report_stack_overflow((const FaultInfo *)raw_info, *context)) return;
     if (n == SIGSEGV && abandon_faulting_call(context)) return;
     kernel_sigaction action = actions[n];
     if (action.handler == handler_default || action.handler == handler_ignore) {
         // Only the fault signals get here with no handler of their own: let
         // the host's default end the team when the instruction runs again.
-        host::SigAction host_default{};
-        host::call(host::nr_rt_sigaction, host, (long)&host_default, 0, 8);
+        end_team_by_fault(host);
         return;
     }
     if (action.flags & SA_RESETHAND) {
         actions[n].handler = handler_default;
         install_host_action(n);
     }
-    auto handler = (void (*)(int, void *, void *))action.handler;
-    handler(n, (void *)action.userdata, nullptr);
+    kernel::Thread *self = kernel::current();
+    if (!is_fault(n) && self && kernel::inside_kernel(*self)) {
+        kernel::hold_back_signal(*self, n);
+        return;
+    }
+    run_handler(n, action);
 }
 
 void install_host_action(int n) {
@@ -121,6 +161,9 @@ void install_host_action(int n) {
     } else {
         host.handler = (void *)on_host_signal;
         host.flags = host::sa_siginfo | host::sa_restorer;
+        // Faults are handled on the thread's signal stack, so that one on
+        // a full stack can still be reported.
+        if (is_fault(n)) host.flags |= host::sa_onstack;
         if (action.flags & SA_NODEFER) host.flags |= host::sa_nodefer;
         if (action.flags & SA_RESTART) host.flags |= host::sa_restart;
         if (action.flags & SA_ONSTACK) host.flags |= host::sa_onstack;
@@ -136,6 +179,21 @@ bool valid(int n) { return n >= 1 && n <= signal_count; }
 }  // namespace
 
 namespace kernel {
+
+// A signal held back inside the kernel: its handler runs with the action's
+// mask (and, unless the action says otherwise, the signal itself) blocked,
+// as the host does for a handler it runs.
+void run_held_back_signal(int n) {
+    kernel_sigaction action = actions[n];
+    if (action.handler == handler_default || action.handler == handler_ignore) return;
+    uint64_t blocked = host_mask(action.mask);
+    if (!(action.flags & SA_NODEFER)) blocked |= 1ull << (host_numbers[n] - 1);
+    uint64_t previous = 0;
+    host::call(host::nr_rt_sigprocmask, host::sig_block, (long)&blocked, (long)&previous, 8);
+    run_handler(n, action);
+    host::call(host::nr_rt_sigprocmask, host::sig_setmask, (long)&previous, 0, 8);
+}
+
 void install_fault_handlers() {
     install_host_action(SIGSEGV);
     install_host_action(SIGILL);

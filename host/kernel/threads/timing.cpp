@@ -1,6 +1,6 @@
 // The clocks of the gate: the time-stamp factor, the wall clock and snooze.
 #include "threads/timing.h"
-#include "threads/threads.h"
+#include "threads/waiting.h"
 #include "core/errors.h"
 #include "core/linux.h"
 #include "files/linux_files.h"
@@ -39,9 +39,13 @@ uint32_t calibrate() {
     return (uint32_t)(((uint64_t)elapsed << 32) / cycles);
 }
 
-host::Timespec timespec_of(int64_t microseconds) {
-    if (microseconds < 0) microseconds = 0;
-    return {(long)(microseconds / 1000000), (long)(microseconds % 1000000) * 1000};
+// Sleeps until the deadline with the kernel's one wait: a kill or a
+// program signal ends the sleep early with "Interrupted system call".
+int32_t sleep_until(int64_t deadline) {
+    Thread *self = current();
+    if (!self) return ERR_GENERAL;
+    int32_t status = wait_for(*self, [] { return false; }, deadline, ends_on_signal);
+    return status == ERR_TIMED_OUT ? 0 : status;
 }
 
 }  // namespace
@@ -108,18 +112,13 @@ int32_t kcall__kset_tzspecs_(int32_t seconds_west, int32_t daylight) {
     return 0;
 }
 
-int32_t kcall_snooze(int64_t microseconds) {
-    host::Timespec pause = timespec_of(microseconds);
-    long result = host::call(host::nr_nanosleep, (long)&pause, 0);
-    if (!host::failed(result)) return 0;
-    serve_pending_requests();  // the interruption may have been a kill of this thread
-    return status_from_host(result);
-}
+// A pause too long to add to the clock is a sleep for ever.
+int32_t kcall_snooze(int64_t microseconds) { return sleep_until(deadline_after(microseconds)); }
 
 // timebase 0: the system-time clock (microseconds since boot).
 int32_t kcall_snooze_until(int64_t when, int32_t timebase) {
     if (timebase != 0) return ERR_BAD_VALUE;
-    return kcall_snooze(when - system_time_now());
+    return sleep_until(when);
 }
 
 }  // extern "C"

@@ -1,0 +1,165 @@
+// The argument checks of the gate (see gate/user_memory.h).
+#include "gate/user_memory.h"
+#include "memory/addrspace.h"
+#include "files/descriptors.h"
+#include "gate.h"
+#include "records.h"
+#include <status.h>
+
+namespace kernel {
+namespace {
+
+enum Kind : uint8_t {
+    none,
+    text,        // a NUL-terminated string
+    fixed,       // a record of `size` bytes
+    sized_by,    // a buffer whose length is argument word `size`
+    descriptor,  // a descriptor number (-1 and other negatives pass to the call)
+    code,        // an address the kernel makes a thread run
+};
+
+struct Check {
+    uint8_t word;
+    Kind kind;
+    uint16_t size;
+};
+
+struct Rule {
+    uint8_t number;
+    Check checks[4];
+};
+
+constexpr uint16_t stat_size = sizeof(kernel_stat);
+constexpr uint16_t volume_size = sizeof(kernel_fs_info);
+constexpr uint16_t action_size = sizeof(kernel_sigaction);
+
+// Call number, then each argument word that names memory or a descriptor.
+// Null pointers pass: each call says what null means for it.
+constexpr Rule rules[] = {
+    {0, {{0, descriptor}, {1, text}}},                        // _kopen_
+    {1, {{0, descriptor}}},                                   // _kclose_
+    {2, {{0, descriptor}, {1, sized_by, 2}, {3, fixed, 4}}},  // _kread_
+    {3, {{0, descriptor}, {1, sized_by, 2}, {3, fixed, 4}}},  // _kwrite_
+    {4, {{0, descriptor}}},                                   // _kioctl_
+    {5, {{0, descriptor}}},                                   // _klseek_
+    {10, {{0, text}, {1, text}, {2, text}}},                  // _kload_add_on_
+    {11, {{0, descriptor}}},                                  // _kfcntl_
+    {12, {{0, descriptor}, {1, text}}},                       // _kopendir_
+    {15, {{0, descriptor}}},                                  // _kclosedir_
+    {20, {{0, text}, {1, fixed, 4}}},                         // create_area
+    {22, {{1, text}, {3, fixed, 4}}},                         // get_image_symbol
+    {23, {{0, descriptor}}},                                  // _krewinddir_
+    {25, {{0, text}}},                                        // find_area
+    {26, {{1, text}}},                                        // rename_thread
+    {27, {{2, sized_by, 3}, {3, fixed, 4}, {5, fixed, 4}}},   // get_nth_image_symbol
+    {28, {{0, descriptor}, {1, sized_by, 2}}},                // _kreaddir_
+    {29, {{1, sized_by, 2}}},                                 // _get_thread_info
+    {30, {{0, descriptor}, {1, text}}},                       // _kmkdir_
+    {31, {{0, text}, {1, descriptor}, {2, text}}},            // _ksymlink_
+    {34, {{1, fixed, 4}}},                                    // wait_for_thread
+    {35, {{0, descriptor}, {1, text}, {2, sized_by, 3}}},     // _kreadlink_
+    {38, {{0, descriptor}, {1, text}, {2, descriptor}, {3, text}}},  // _krename_
+    {39, {{0, descriptor}, {1, text}}},                       // _kunlink_
+    {42, {{1, sized_by, 2}}},                                 // _get_sem_info
+    {45, {{0, code}, {1, text}}},                             // _kspawn_thread_
+    {47, {{0, text}}},                                        // find_thread
+    {48, {{0, descriptor}, {1, text}, {2, fixed, stat_size}}},  // _krstat_
+    {49, {{0, text}, {1, descriptor}, {2, text}, {3, text}}},   // _kmount_
+    {56, {{0, text}}},                                        // _kdebugger_
+    {60, {{1, fixed, 4}, {2, sized_by, 3}}},                  // _get_next_image_info
+    {61, {{1, sized_by, 2}}},                                 // _get_image_info
+    {64, {{0, descriptor}, {1, text}}},                       // _kunmount_
+    {74, {{0, descriptor}, {1, descriptor}}},                 // _kdup2_
+    {75, {{0, descriptor}, {1, text}, {2, fixed, stat_size}}},  // _kwstat_
+    {79, {{0, text}, {1, fixed, 4}}},                         // clone_area
+    {82, {{1, fixed, 4}, {2, sized_by, 3}}},                  // _get_next_area_info
+    {84, {{1, sized_by, 2}}},                                 // _get_area_info
+    {87, {{0, descriptor}, {1, text}}},                       // _kchdir_
+    {88, {{0, descriptor}, {1, text}}},                       // _kaccess_
+    {92, {{1, fixed, 4}}},                                    // get_sem_count
+    {93, {{1, text}}},                                        // create_sem
+    {95, {{1, fixed, 4}, {2, descriptor}, {3, text}, {4, fixed, volume_size}}},  // _kstatfs_
+    {96, {{0, descriptor}, {1, text}}},                       // _krmdir_
+    {100, {{1, fixed, 4}, {2, sized_by, 3}}},                 // _get_next_thread_info
+    {102, {{1, fixed, 4}, {2, sized_by, 3}}},                 // _get_next_sem_info
+    {104, {{0, text}}},                                       // _kdprintf_
+    {110, {{0, descriptor}, {1, text}, {2, descriptor}, {3, text}}},  // _klink_
+    {112, {{1, fixed, action_size}, {2, fixed, action_size}}},  // sigaction
+    {113, {{0, fixed, 4}}},                                   // sigpending
+    {114, {{0, fixed, 4}}},                                   // sigsuspend
+    {115, {{1, fixed, 4}, {2, fixed, 4}}},                    // sigprocmask
+    {132, {{1, fixed, 16}}},                                  // _kget_thread_stacks_
+    {137, {{0, descriptor}, {3, sized_by, 4}, {5, fixed, 4}}},  // _kread_pos_
+    {138, {{0, descriptor}, {3, sized_by, 4}, {5, fixed, 4}}},  // _kwrite_pos_
+    {140, {{0, descriptor}}},                                 // fsync
+    {176, {{0, fixed, sizeof(kernel_rtc_info)}}},             // _kget_rtc_info_
+};
+
+struct RuleIndex {
+    int16_t of[CALL_COUNT];
+};
+
+constexpr RuleIndex make_index() {
+    RuleIndex index{};
+    for (auto &entry : index.of) entry = -1;
+    for (int i = 0; i < (int)(sizeof rules / sizeof rules[0]); i++) index.of[rules[i].number] = (int16_t)i;
+    return index;
+}
+
+constexpr RuleIndex rule_index = make_index();
+
+// Where a transfer call keeps its status word, as an argument index.
+int status_word_of(uint32_t number) {
+    switch (number) {
+    case 2: case 3: return 3;        // _kread_, _kwrite_
+    case 137: case 138: return 5;    // _kread_pos_, _kwrite_pos_
+    default: return -1;
+    }
+}
+
+int32_t check_one(const Check &check, const uint32_t *arguments) {
+    uint32_t value = arguments[check.word];
+    switch (check.kind) {
+    case text:
+    case code:
+        return value == 0 || in_program_range(value, 1) ? 0 : ERR_BAD_ADDRESS;
+    case fixed:
+        return value == 0 || in_program_range(value, check.size) ? 0 : ERR_BAD_ADDRESS;
+    case sized_by:
+        return value == 0 || in_program_range(value, arguments[check.size]) ? 0 : ERR_BAD_ADDRESS;
+    case descriptor:
+        return is_kernel_descriptor((int32_t)value) ? ERR_FILE_ERROR : 0;
+    case none:
+        return 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool in_program_range(uint32_t address, uint32_t size) {
+    return address >= user_low && address <= user_high && size <= user_high - address;
+}
+
+bool arguments_acceptable(uint32_t number, uint32_t *arguments, int32_t &answer) {
+    int16_t index = rule_index.of[number];
+    if (index < 0) return true;
+    int32_t refusal = 0;
+    for (const Check &check : rules[index].checks) {
+        if (check.kind == none) break;
+        refusal = check_one(check, arguments);
+        if (refusal) break;
+    }
+    if (refusal == 0) return true;
+    answer = refusal;
+    // A transfer call answers with a count of 0 and the code in its status
+    // word, when that word can be written.
+    int status_word = status_word_of(number);
+    if (status_word >= 0 && in_program_range(arguments[status_word], 4)) {
+        *(int32_t *)arguments[status_word] = refusal;
+        answer = 0;
+    }
+    return false;
+}
+
+}  // namespace kernel

@@ -1,0 +1,24 @@
+// The program's memory as calls name it: every pointer a call receives lies
+// in the program's part of the address space, and every descriptor it names
+// is one of the program's, or the gate answers the call itself.
+//
+// The gate checks each call's arguments by a table of what its argument
+// words are (text, a record of fixed size, a buffer sized by another
+// argument, a descriptor, code to run); handlers then copy what they keep
+// (names, records) into the kernel before they change anything, so that a
+// fault on a caller's bad page abandons the call with nothing half made.
+#pragma once
+#include <stdint.h>
+
+namespace kernel {
+
+// Whether [address, address + size) lies in the program's range.
+bool in_program_range(uint32_t address, uint32_t size);
+
+// False when the gate answers the call itself with `answer`: "Bad address"
+// for a pointer outside the program's range, "Bad file descriptor" for one
+// of the kernel's descriptors (transfer calls: a count of 0 and the code in
+// their status word).
+bool arguments_acceptable(uint32_t number, uint32_t *arguments, int32_t &answer);
+
+}  // namespace kernel

@@ -1,0 +1,192 @@
+// The thread table and the map from stack addresses to threads.
+#include "threads/thread_table.h"
+#include "memory/addrspace.h"
+#include "memory/areas.h"
+#include "core/linux.h"
+
+namespace kernel {
+
+KERNEL_MUTEX(threads_lock);
+
+namespace {
+
+Thread threads[max_threads];
+
+// The region map: the team's range in cells of 64 KiB; a cell holds the slot
+// (plus one) of the thread whose region covers the cell's first byte. A
+// region is far larger than a cell, so an address belongs either to the
+// region that covers its cell's start or to the one that begins inside its
+// cell, which the next cell names. Read without a lock: a cell changes only
+// when a region is made or given back, and a thread's own cells stay put for
+// as long as it runs.
+constexpr uint32_t cell_shift = 16;
+constexpr uint32_t cell_count = (user_high - user_low) >> cell_shift;
+volatile int16_t region_cells[cell_count + 1];
+
+uint32_t cell_of(uint32_t address) { return (address - user_low) >> cell_shift; }
+uint32_t cell_start(uint32_t cell) { return user_low + (cell << cell_shift); }
+
+bool in_region(const Thread &thread, uint32_t address) {
+    return thread.life != unused && address - thread.region_low < thread.region_high - thread.region_low;
+}
+
+Thread *owner_of_cell(uint32_t cell) {
+    int16_t slot = region_cells[cell];
+    return slot ? &threads[slot - 1] : nullptr;
+}
+
+void set_cells(const Thread &thread, int16_t value) {
+    uint32_t first = cell_of(thread.region_low);
+    if (cell_start(first) < thread.region_low) first++;  // its start belongs to another region
+    for (uint32_t cell = first; cell < cell_count && cell_start(cell) < thread.region_high; cell++)
+        region_cells[cell] = value;
+}
+
+// Lock-free: a request may land on a thread that holds the table's lock.
+Thread *by_host_id(int32_t id) {
+    for (auto &thread : threads)
+        if (thread.life != unused && thread.id == id) return &thread;
+    return nullptr;
+}
+
+constexpr long map_stack_flags = host::map_private | host::map_anonymous | host::map_fixed | host::map_noreserve;
+
+bool map_read_write(uint32_t low, uint32_t size) {
+    return !host::failed((long)host::mmap((void *)low, size, host::prot_read | host::prot_write, map_stack_flags, -1, 0));
+}
+
+enum : long { nr_sigaltstack = 186 };
+
+// Regions of ended threads kept for the next spawns (with threads_lock
+// held): a thread that starts in a kept region costs the host no mapping.
+struct KeptRegion {
+    uint32_t low, high;
+};
+constexpr int kept_capacity = 8;
+KeptRegion kept[kept_capacity];
+int kept_count;
+
+uint32_t region_size_for(uint32_t stack_size) { return guard_size + stack_size + guard_size + signal_stack_size; }
+
+void place_region(Thread &thread, uint32_t low, uint32_t stack_size) {
+    thread.region_low = low;
+    thread.region_high = low + region_size_for(stack_size);
+    thread.stack_low = low + guard_size;
+    thread.stack_top = thread.stack_low + stack_size;
+    thread.owns_stack = true;
+}
+
+struct HostSignalStack {
+    void *base;
+    int flags;
+    uint32_t size;
+};
+
+}  // namespace
+
+Thread &thread_at(int slot) { return threads[slot]; }
+Thread &main_thread_slot() { return threads[0]; }
+
+Thread *thread_of_stack(uint32_t stack_pointer) {
+    if (stack_pointer < user_low || stack_pointer >= user_high) return nullptr;
+    uint32_t cell = cell_of(stack_pointer);
+    if (Thread *thread = owner_of_cell(cell); thread && in_region(*thread, stack_pointer)) return thread;
+    if (Thread *thread = owner_of_cell(cell + 1); thread && in_region(*thread, stack_pointer)) return thread;
+    return nullptr;
+}
+
+Thread *current() {
+    if (Thread *thread = thread_of_stack((uint32_t)__builtin_frame_address(0))) return thread;
+    // A stack of the program's own making: ask the host.
+    return by_host_id((int32_t)host::gettid());
+}
+
+int32_t current_thread() {
+    Thread *thread = current();
+    return thread ? thread->id : (int32_t)host::gettid();
+}
+
+Thread *find_thread_record(int32_t id) {
+    if (id <= 0) return nullptr;
+    if (Thread *self = current(); self && self->id == id) return self;
+    for (auto &thread : threads)
+        if (thread.life != unused && thread.id == id) return &thread;
+    return nullptr;
+}
+
+bool is_team_thread(int32_t id) {
+    MutexHolder holder(threads_lock);
+    Thread *thread = find_thread_record(id);
+    return thread && thread->life != finished;
+}
+
+void publish_stack_region(Thread &thread) { set_cells(thread, (int16_t)(&thread - threads + 1)); }
+
+void forget_stack_region(Thread &thread) {
+    uint32_t first = cell_of(thread.region_low);
+    int16_t own = (int16_t)(&thread - threads + 1);
+    for (uint32_t cell = first; cell < cell_count && cell_start(cell) < thread.region_high; cell++)
+        if (region_cells[cell] == own) region_cells[cell] = 0;
+}
+
+bool make_stack_region(Thread &thread, uint32_t stack_size) {
+    uint32_t region_size = region_size_for(stack_size);
+    for (int i = 0; i < kept_count; i++) {
+        if (kept[i].high - kept[i].low != region_size) continue;
+        place_region(thread, kept[i].low, stack_size);
+        kept[i] = kept[--kept_count];
+        return true;
+    }
+    uint32_t low = reserve_range(stack_floor, region_size, false);
+    if (!low) return false;
+    uint32_t stack_low = low + guard_size;
+    uint32_t signal_low = stack_low + stack_size + guard_size;
+    // The guard pages stay as the reservation left them: inaccessible.
+    if (!map_read_write(stack_low, stack_size) || !map_read_write(signal_low, signal_stack_size)) {
+        release_range(low, region_size);
+        return false;
+    }
+    place_region(thread, low, stack_size);
+    return true;
+}
+
+void give_back_stack(Thread &thread) {
+    if (thread.owns_stack && thread.region_low) {
+        forget_stack_region(thread);
+        if (kept_count < kept_capacity && &thread != &threads[0])
+            kept[kept_count++] = {thread.region_low, thread.region_high};
+        else
+            release_range(thread.region_low, thread.region_high - thread.region_low);
+    }
+    thread.owns_stack = false;
+}
+
+void use_signal_stack(const Thread &thread) {
+    HostSignalStack stack{(void *)(thread.stack_top + guard_size), 0, signal_stack_size};
+    host::call(nr_sigaltstack, (long)&stack, 0);
+}
+
+Thread *thread_of_guard(uint32_t address) {
+    Thread *thread = thread_of_stack(address);
+    if (!thread) return nullptr;
+    bool below = address >= thread->region_low && address < thread->stack_low;
+    bool above = address >= thread->stack_top && address < thread->stack_top + guard_size;
+    return below || above ? thread : nullptr;
+}
+
+Thread *free_thread_slot() {
+    for (auto &thread : threads)
+        if (thread.life == unused) return &thread;
+    for (auto &thread : threads)
+        if (thread.life == finished && !thread.owns_stack && !thread.joiners) return &thread;
+    return nullptr;
+}
+
+// Gives back the stacks of threads the host reports gone.
+void reap_gone_threads() {
+    for (auto &thread : threads)
+        if (thread.life == finished && thread.owns_stack && __atomic_load_n(&thread.host_tid, __ATOMIC_ACQUIRE) == 0)
+            give_back_stack(thread);
+}
+
+}  // namespace kernel

@@ -1,0 +1,93 @@
+// The team's threads as the kernel knows them: one record per thread, found
+// by id, or (for the calling thread) by the stack it runs on.
+//
+// Every thread's stack lies in a region the kernel reserved for it, laid out
+// from the bottom: an unmapped guard page, the stack, a second guard page and
+// the thread's signal stack (where the kernel handles its faults, so that a
+// stack overflow can still be reported). The calling thread is found from
+// its stack pointer through a map of these regions, without asking the host.
+#pragma once
+#include <stdint.h>
+#include "core/support.h"
+
+namespace kernel {
+
+constexpr uint32_t main_stack_size = 16 * 1024 * 1024;
+constexpr uint32_t thread_stack_size = 1024 * 1024;
+constexpr uint32_t guard_size = 4096;
+constexpr uint32_t signal_stack_size = 32 * 1024;
+// Every spawned thread enters its function with the stack pointer this far
+// below its stack's top, so thread data found from the top is always at the
+// same depth.
+constexpr uint32_t thread_entry_depth = 48;
+
+enum Life : int32_t { unused = 0, suspended, running, finished };
+
+// Requests another thread makes of a thread; carried out where the thread
+// holds nothing of the kernel's (see threads/waiting.h).
+enum Request : uint32_t { kill_request = 1, suspend_request = 2 };
+
+struct Joiner;
+
+struct Thread {
+    int32_t id;  // host thread id; 0 while the slot is free or being made
+    Life life;
+    char name[32];
+    int32_t priority;
+    uint32_t region_low, region_high;  // guard, stack, guard, signal stack
+    uint32_t stack_low, stack_top;
+    bool owns_stack;
+    bool started;                   // resumed at least once
+    uint32_t entry, argument;
+    volatile int32_t host_tid;      // futex: the host clears it when the thread is gone
+    volatile int32_t exit_stored;   // 1 once exit_value holds the result
+    int32_t exit_value;
+    Joiner *joiners;                // threads in wait_for_thread on this one
+
+    // The interruption state (threads/waiting.cpp).
+    volatile uint32_t requests;     // Request bits not yet carried out
+    volatile uint32_t signals;      // program signals held back, bit n - 1
+    volatile int32_t in_kernel;     // 1 while it runs kernel code
+    volatile int32_t wake_count;    // futex word every wait of the thread parks on
+    volatile int32_t parked;        // 1 while it sleeps on wake_count
+    int32_t waiting_on;             // semaphore it waits for, or -1
+};
+
+// A thread waiting for another's end, on the waiter's stack.
+struct Joiner {
+    Thread *thread;
+    Joiner *next;
+};
+
+extern Mutex threads_lock;
+
+// The calling thread's record, or null for code the kernel runs on no
+// thread's stack (the start of the team).
+Thread *current();
+int32_t current_thread();
+Thread *thread_of_stack(uint32_t stack_pointer);
+
+// By id, with threads_lock held.
+Thread *find_thread_record(int32_t id);
+bool is_team_thread(int32_t id);
+
+// Reserves a thread's region; maps the stack and the signal stack. Fills the
+// region and stack fields; false when no room is left.
+bool make_stack_region(Thread &thread, uint32_t stack_size);
+void give_back_stack(Thread &thread);
+// Makes the calling host thread use its region's signal stack.
+void use_signal_stack(const Thread &thread);
+// The thread whose guard page holds `address`, or null.
+Thread *thread_of_guard(uint32_t address);
+
+// Slots, with threads_lock held.
+Thread *free_thread_slot();
+void reap_gone_threads();
+Thread &main_thread_slot();
+void publish_stack_region(Thread &thread);
+void forget_stack_region(Thread &thread);
+
+constexpr int max_threads = 1024;
+Thread &thread_at(int slot);
+
+}  // namespace kernel

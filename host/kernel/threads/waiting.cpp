@@ -1,0 +1,164 @@
+// Waiting and interruption (see threads/waiting.h).
+#include "threads/waiting.h"
+#include "core/linux.h"
+
+extern "C" void signal_restorer();
+
+namespace kernel {
+namespace {
+
+// Private host signals through which one thread stops or ends another that
+// runs program code.
+constexpr long suspend_signal = 37;
+constexpr long kill_signal = 38;
+
+// Long waits are parked in slices; the wait looks at its deadline between.
+constexpr int64_t longest_park = 3600ll * 1000000;
+
+host::Timespec timespec_of(int64_t microseconds) {
+    return {(long)(microseconds / 1000000), (long)(microseconds % 1000000) * 1000};
+}
+
+// Only the thread itself and its own signal handlers look at in_kernel, so
+// the word needs the compiler's ordering, not the processor's: a handler
+// interrupts the thread between two of its instructions. (Requests from
+// other threads arrive with a host signal, which orders the memory.)
+void set_in_kernel(Thread &self, int32_t value) {
+    __atomic_signal_fence(__ATOMIC_SEQ_CST);
+    __atomic_store_n(&self.in_kernel, value, __ATOMIC_RELAXED);
+    __atomic_signal_fence(__ATOMIC_SEQ_CST);
+}
+
+bool woken(const Thread &self, int32_t ticket) {
+    return __atomic_load_n(&self.wake_count, __ATOMIC_SEQ_CST) != ticket;
+}
+
+void stop_while_suspended(Thread &self) {
+    for (;;) {
+        int32_t ticket = __atomic_load_n(&self.wake_count, __ATOMIC_SEQ_CST);
+        uint32_t requests = __atomic_load_n(&self.requests, __ATOMIC_SEQ_CST);
+        if (!(requests & suspend_request) || (requests & kill_request)) return;
+        park(self, ticket, forever);
+    }
+}
+
+// Carries out one pending thing; the caller loops until nothing is left.
+void serve_one(Thread &self) {
+    uint32_t requests = __atomic_load_n(&self.requests, __ATOMIC_SEQ_CST);
+    if (requests & kill_request) finish_thread(ERR_INTERRUPTED);
+    if (requests & suspend_request) {
+        stop_while_suspended(self);
+        return;
+    }
+    uint32_t signals = __atomic_load_n(&self.signals, __ATOMIC_SEQ_CST);
+    if (!signals) return;
+    int number = __builtin_ctz(signals) + 1;
+    uint32_t bit = 1u << (number - 1);
+    if (!(__atomic_fetch_and(&self.signals, ~bit, __ATOMIC_SEQ_CST) & bit)) return;
+    // The program's handler runs outside the kernel.
+    set_in_kernel(self, 0);
+    run_held_back_signal(number);
+    set_in_kernel(self, 1);
+}
+
+bool anything_pending(const Thread &self) {
+    return __atomic_load_n(&self.requests, __ATOMIC_ACQUIRE) | __atomic_load_n(&self.signals, __ATOMIC_ACQUIRE);
+}
+
+void on_request_signal(int, void *, void *) {
+    if (Thread *self = current()) serve_outside_kernel(*self);
+}
+
+// A kill ends a host call the thread waits in (no restart); a suspension
+// lets the call go on.
+void install_private_handler(long number, void (*handler)(int, void *, void *), bool restart) {
+    host::SigAction action{};
+    action.handler = (void *)handler;
+    action.flags = host::sa_siginfo | host::sa_restorer | (restart ? (unsigned long)host::sa_restart : 0ul);
+    action.restorer = signal_restorer;
+    host::call(host::nr_rt_sigaction, number, (long)&action, 0, 8);
+}
+
+}  // namespace
+
+int64_t deadline_after(int64_t timeout) {
+    int64_t now = system_time_now();
+    if (timeout <= 0) return now;
+    return timeout > forever - now ? forever : now + timeout;
+}
+
+// A wake costs a host call only when the thread sleeps in one. (Watching
+// the word for a while before sleeping was measured: under emulation on a
+// busy machine it made a semaphore ping-pong several times slower.)
+void wake(Thread &thread) {
+    __atomic_add_fetch(&thread.wake_count, 1, __ATOMIC_SEQ_CST);
+    if (__atomic_load_n(&thread.parked, __ATOMIC_SEQ_CST)) host::futex_wake_up(&thread.wake_count, 1);
+}
+
+bool wait_interrupted(const Thread &self, uint32_t ends) {
+    if (__atomic_load_n(&self.requests, __ATOMIC_SEQ_CST) & kill_request) return true;
+    return (ends & ends_on_signal) && __atomic_load_n(&self.signals, __ATOMIC_SEQ_CST);
+}
+
+void park(Thread &self, int32_t ticket, int64_t deadline) {
+    host::Timespec timeout{};
+    host::Timespec *limit = nullptr;
+    if (deadline != forever) {
+        int64_t remaining = deadline - system_time_now();
+        if (remaining <= 0) return;
+        timeout = timespec_of(remaining < longest_park ? remaining : longest_park);
+        limit = &timeout;
+    }
+    __atomic_store_n(&self.parked, 1, __ATOMIC_SEQ_CST);
+    if (!woken(self, ticket)) host::futex_wait_on(&self.wake_count, ticket, limit);
+    __atomic_store_n(&self.parked, 0, __ATOMIC_SEQ_CST);
+}
+
+void request(Thread &target, Request what) {
+    __atomic_fetch_or(&target.requests, (uint32_t)what, __ATOMIC_SEQ_CST);
+    wake(target);
+    if (&target != current())
+        host::call(host::nr_tgkill, host::getpid(), target.id, what == kill_request ? kill_signal : suspend_signal);
+}
+
+void withdraw_suspension(Thread &target) {
+    __atomic_fetch_and(&target.requests, ~(uint32_t)suspend_request, __ATOMIC_SEQ_CST);
+    wake(target);
+}
+
+void hold_back_signal(Thread &self, int number) {
+    __atomic_fetch_or(&self.signals, 1u << (number - 1), __ATOMIC_SEQ_CST);
+    // The thread is this one: a park it was in ends as the host call
+    // returns or finds the word changed.
+    __atomic_add_fetch(&self.wake_count, 1, __ATOMIC_SEQ_CST);
+}
+
+void enter_kernel(Thread &self) { set_in_kernel(self, 1); }
+
+bool inside_kernel(const Thread &thread) { return __atomic_load_n(&thread.in_kernel, __ATOMIC_RELAXED) != 0; }
+
+// The in_kernel word is cleared before the last look at what is pending:
+// whatever arrives after that look finds the thread outside the kernel and
+// is carried out by the host signal handler itself.
+void leave_kernel(Thread &self) {
+    for (;;) {
+        set_in_kernel(self, 0);
+        if (!anything_pending(self)) return;
+        set_in_kernel(self, 1);
+        serve_one(self);
+    }
+}
+
+bool serve_outside_kernel(Thread &self) {
+    if (inside_kernel(self)) return false;
+    set_in_kernel(self, 1);
+    leave_kernel(self);
+    return true;
+}
+
+void install_thread_signals() {
+    install_private_handler(suspend_signal, on_request_signal, true);
+    install_private_handler(kill_signal, on_request_signal, false);
+}
+
+}  // namespace kernel

@@ -1,0 +1,159 @@
+/* What the kernel keeps for itself stays out of the program's reach: its
+ * descriptors lie above the program's numbers, a directory stream's
+ * read-ahead belongs to the directory and not to its number, and processor
+ * times come in microseconds, not in clock ticks. */
+#include "harness.h"
+#include <native.h>
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+int32_t _kopendir_(int32_t base, const char *path, int32_t reserved);
+int32_t _kreaddir_(int32_t fd, void *buffer, uint32_t size, int32_t count);
+
+/* The first number dup2 refuses: the program's limit. */
+static int first_refused_number(void)
+{
+    int low = 3, high = 1 << 22;
+    while (low < high) {
+        int middle = low + (high - low) / 2;
+        if (dup2(1, middle) == middle) {
+            close(middle);
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+static void kernel_descriptors_are_out_of_reach(void)
+{
+    harness_group("the kernel's descriptors");
+    /* A shared area: its pages live in a file the kernel keeps open. */
+    void *source_address = (void *)0xB8000000, *clone_address = NULL;
+    area_ident source = create_area("shared source", &source_address, BASE_ADDRESS, 4096, NO_LOCK,
+                                    READ_AREA | WRITE_AREA);
+    area_ident clone = clone_area("shared clone", &clone_address, ANY_ADDRESS, READ_AREA | WRITE_AREA, source);
+    CHECK(source > 0 && clone > 0);
+
+    int limit = first_refused_number();
+    CHECK(limit > 64);
+    int numbers[] = {limit, limit + 1, limit + 100};
+    for (unsigned i = 0; i < COUNT_OF(numbers); i++) {
+        errno = 0;
+        CHECK_EQ(close(numbers[i]), -1);
+        CHECK_EQ(errno, EBADF);
+        errno = 0;
+        CHECK_EQ(dup2(0, numbers[i]), -1);
+        CHECK_EQ(errno, EBADF);
+        errno = 0;
+        CHECK_EQ(fcntl(0, F_DUPFD, numbers[i]), -1);
+        CHECK_EQ(errno, EINVAL);
+        char byte;
+        errno = 0;
+        CHECK_EQ(read(numbers[i], &byte, 1), -1);
+        CHECK_EQ(errno, EBADF);
+    }
+
+    /* Closing every number the program may use leaves the kernel's own
+     * alone: the shared area still grows through its file. */
+    for (int fd = 3; fd < limit; fd++)
+        close(fd);
+    CHECK_EQ(resize_area(source, 3 * 4096), 0);
+    ((volatile char *)source_address)[0] = 'x';
+    CHECK_EQ(((volatile char *)clone_address)[0], 'x');
+    ((volatile char *)source_address)[2 * 4096] = 'y';
+    CHECK_EQ(((volatile char *)source_address)[2 * 4096], 'y');
+    delete_area(clone);
+    delete_area(source);
+}
+
+static void make_folder(const char *path, const char *file)
+{
+    char name[256];
+    mkdir(path, 0755);
+    sprintf(name, "%s/%s", path, file);
+    close(open(name, O_WRONLY | O_CREAT, 0644));
+}
+
+static void remove_folder(const char *path, const char *file)
+{
+    char name[256];
+    sprintf(name, "%s/%s", path, file);
+    unlink(name);
+    rmdir(path);
+}
+
+/* Reads every entry left and reports whether only "." , ".." and `only`
+ * were listed. */
+static int lists_only(int fd, const char *only)
+{
+    int other = 0, seen = 0;
+    for (;;) {
+        union {
+            struct dirent entry;
+            char room[512];
+        } buffer;
+        int32_t count = _kreaddir_(fd, &buffer, sizeof buffer, 1);
+        if (count <= 0)
+            break;
+        const char *name = buffer.entry.d_name;
+        if (strcmp(name, only) == 0)
+            seen = 1;
+        else if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
+            other = 1;
+    }
+    return seen && !other;
+}
+
+static void read_ahead_belongs_to_the_directory(void)
+{
+    harness_group("directory read-ahead after close");
+    char first[64], second[64];
+    sprintf(first, "/tmp/kernel_resources_a_%d", (int)getpid());
+    sprintf(second, "/tmp/kernel_resources_b_%d", (int)getpid());
+    make_folder(first, "in_first");
+    make_folder(second, "in_second");
+
+    for (int reopen_as_stream = 0; reopen_as_stream < 2; reopen_as_stream++) {
+        int fd = _kopendir_(-1, first, 0);
+        CHECK(fd >= 0);
+        char room[512];
+        CHECK_EQ(_kreaddir_(fd, room, sizeof room, 1), 1);  /* the rest is read ahead */
+        CHECK_EQ(close(fd), 0);
+        int again = reopen_as_stream ? _kopendir_(-1, second, 0) : open(second, O_RDONLY);
+        CHECK_EQ(again, fd);
+        CHECK(lists_only(again, "in_second"));
+        close(again);
+    }
+    remove_folder(first, "in_first");
+    remove_folder(second, "in_second");
+}
+
+static void processor_time_in_fine_steps(void)
+{
+    harness_group("clock() in steps finer than a clock tick");
+    clock_t smallest_step = 1000, last = clock();
+    time_usecs start = system_time();
+    while (system_time() - start < 2000000 && smallest_step >= 10) {
+        clock_t now = clock();
+        if (now != last && now - last < smallest_step)
+            smallest_step = now - last;
+        last = now;
+    }
+    CHECK(smallest_step < 10);
+}
+
+int main(void)
+{
+    kernel_descriptors_are_out_of_reach();
+    read_ahead_belongs_to_the_directory();
+    processor_time_in_fine_steps();
+    return harness_finish();
+}
