@@ -86,6 +86,7 @@ void batch_with_a_library()
 void search_paths()
 {
     harness_group("search paths reach the kernel as they are");
+    seam_reset();  // the kernel keeps its trace from here on
     int before = image_count();
     environ = without_paths;
     CHECK_EQ(load_add_on(TOP), ERR_ENTRY_NOT_FOUND);  // base is only on LIBRARY_PATH

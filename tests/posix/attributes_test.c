@@ -335,6 +335,7 @@ static void test_indices_and_queries(void)
     CHECK(fs_open_query(device, long_text, 0) == NULL);
 
     harness_group("a live query carries its flag, port and token to the kernel");
+    seam_reset(); /* the kernel keeps its trace from here on */
     sprintf(text, "%s == red", color_index);
     listing = fs_open_live_query(device, text, 0, 77, 88);
     CHECK(listing != NULL);

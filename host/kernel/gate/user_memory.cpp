@@ -51,7 +51,9 @@ constexpr Rule rules[] = {
     {23, {{0, descriptor}}},                                  // _krewinddir_
     {25, {{0, text}}},                                        // find_area
     {26, {{1, text}}},                                        // rename_thread
-    {27, {{2, sized_by, 3}, {3, fixed, 4}, {5, fixed, 4}}},   // get_nth_image_symbol
+    // get_nth_image_symbol: the name buffer's size is read through word 3
+    // (the call checks the buffer itself).
+    {27, {{3, fixed, 4}, {4, fixed, 4}, {5, fixed, 4}}},
     {28, {{0, descriptor}, {1, sized_by, 2}}},                // _kreaddir_
     {29, {{1, sized_by, 2}}},                                 // _get_thread_info
     {30, {{0, descriptor}, {1, text}}},                       // _kmkdir_

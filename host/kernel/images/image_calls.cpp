@@ -2,6 +2,7 @@
 // Readers hold the image table's lock, the loader's own, so they never see
 // an image half-made.
 #include "images/images.h"
+#include "gate/user_memory.h"
 #include "records.h"
 #include <status.h>
 
@@ -110,6 +111,7 @@ int32_t kcall_get_image_symbol(int32_t id, const char *name, int32_t type, void 
 int32_t kcall_get_nth_image_symbol(int32_t id, int32_t n, char *name, int32_t *name_length, int32_t *type,
                                    void **location) {
     if (!name || !name_length || !type || !location || *name_length <= 0) return ERR_BAD_VALUE;
+    if (!kernel::in_program_range((uint32_t)name, (uint32_t)*name_length)) return ERR_BAD_ADDRESS;
     MutexHolder holder(image_table_lock());
     Image *image = image_by_id(id);
     if (!image) return ERR_BAD_IMAGE_ID;
