@@ -53,3 +53,12 @@ int32_t _kmount_(const char *file_system, int32_t base, const char *where, const
 int32_t _kunmount_(int32_t base, const char *path);
 int32_t _kget_rtc_info_(kernel_rtc_info *info);
 }
+
+// The system's time zone as the kernel keeps it for every team: the zone
+// name (a NUL-terminated text of at most size - 1 characters is written;
+// 0, or a negative code when no zone has been set) and the current offset.
+extern "C" {
+int32_t _kget_tzfilename_(char *name, size_t size);
+int32_t _kset_tzfilename_(const char *name, size_t length, int32_t reserved);
+int32_t _kset_tzspecs_(int32_t seconds_west, int32_t daylight);
+}

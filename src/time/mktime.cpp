@@ -1,0 +1,186 @@
+// mktime: normalise the fields with overflow checks, then search the 31
+// value bits of time_t for the instant whose local breakdown matches,
+// comparing year, month, day, hour, minute and second in turn.
+#include "time/zone.h"
+#include <limits.h>
+#include <time.h>
+
+namespace {
+
+constexpr time_t no_match = -1;
+constexpr int value_bits = 31;
+constexpr int year_base = 1900;
+constexpr int epoch_year = 1970;
+
+bool add_overflows(int &value, int64_t amount) {
+    int64_t sum = (int64_t)value + amount;
+    if (sum < INT_MIN || sum > INT_MAX) return true;
+    value = (int)sum;
+    return false;
+}
+
+// Carries whole units of `low` (base per unit) into `high`.
+bool carry(int &high, int &low, int base) {
+    int units = low >= 0 ? low / base : -1 - (-1 - low) / base;
+    low -= units * base;
+    return add_overflows(high, units);
+}
+
+int compare_fields(const struct tm &a, const struct tm &b) {
+    const int left[] = {a.tm_year, a.tm_mon, a.tm_mday, a.tm_hour, a.tm_min, a.tm_sec};
+    const int right[] = {b.tm_year, b.tm_mon, b.tm_mday, b.tm_hour, b.tm_min, b.tm_sec};
+    for (int i = 0; i < 6; i++)
+        if (left[i] != right[i]) return left[i] < right[i] ? -1 : 1;
+    return 0;
+}
+
+// Brings month and day of month into range, moving the year.
+bool normalise_date(struct tm &fields) {
+    if (carry(fields.tm_year, fields.tm_mon, 12)) return false;
+    int64_t year = (int64_t)fields.tm_year + year_base;
+    int64_t day = fields.tm_mday;
+    // Whole 400-year cycles first, so a huge day count is quick.
+    constexpr int64_t days_per_cycle = 146097;
+    if (day > days_per_cycle || day < -days_per_cycle) {
+        int64_t cycles = day / days_per_cycle;
+        year += cycles * 400;
+        day -= cycles * days_per_cycle;
+    }
+    // The year whose length counts is the one holding the next February.
+    while (day <= 0) {
+        year--;
+        day += zone::is_leap_year(year + (fields.tm_mon > 1 ? 1 : 0)) ? 366 : 365;
+    }
+    while (day > 366) {
+        day -= zone::is_leap_year(year + (fields.tm_mon > 1 ? 1 : 0)) ? 366 : 365;
+        year++;
+    }
+    for (;;) {
+        int length = zone::days_in_month(year, fields.tm_mon);
+        if (day <= length) break;
+        day -= length;
+        if (++fields.tm_mon >= 12) {
+            fields.tm_mon = 0;
+            year++;
+        }
+    }
+    if (year - year_base < INT_MIN || year - year_base > INT_MAX) return false;
+    fields.tm_year = (int)(year - year_base);
+    fields.tm_mday = (int)day;
+    return true;
+}
+
+// An earlier instant with a larger offset may show the same wall time.
+int64_t earliest_match(int64_t candidate, int32_t offset_east, const struct tm &wanted) {
+    const zone::State &state = zone::local_zone();
+    int64_t earliest = candidate;
+    struct tm seen;
+    for (int i = 0; i < state.type_count; i++) {
+        int64_t moved = candidate - ((int64_t)state.types[i].offset_east - offset_east);
+        if (moved >= earliest || moved < INT32_MIN) continue;
+        zone::local_break_down((time_t)moved, seen);
+        if (compare_fields(seen, wanted) == 0) earliest = moved;
+    }
+    return earliest;
+}
+
+// The search for one daylight flag; `found` tells whether it matched.
+time_t search(struct tm &request, bool normalise_seconds, bool &found) {
+    found = false;
+    struct tm wanted = request;
+    if (normalise_seconds && carry(wanted.tm_min, wanted.tm_sec, 60)) return no_match;
+    if (carry(wanted.tm_hour, wanted.tm_min, 60)) return no_match;
+    if (carry(wanted.tm_mday, wanted.tm_hour, 24)) return no_match;
+    if (!normalise_date(wanted)) return no_match;
+
+    // Seconds outside 0..59 are set aside and added back at the end.
+    int saved_seconds = 0;
+    if (wanted.tm_sec < 0 || wanted.tm_sec >= 60) {
+        if ((int64_t)wanted.tm_year + year_base < epoch_year) {
+            if (add_overflows(wanted.tm_sec, 1 - 60)) return no_match;
+            saved_seconds = wanted.tm_sec;
+            wanted.tm_sec = 59;
+        } else {
+            saved_seconds = wanted.tm_sec;
+            wanted.tm_sec = 0;
+        }
+    }
+
+    int64_t candidate = 0;
+    int bits = value_bits;
+    struct tm seen;
+    for (;;) {
+        zone::local_break_down((time_t)candidate, seen);
+        int direction = compare_fields(seen, wanted);
+        if (direction != 0) {
+            if (bits-- < 0) return no_match;
+            if (bits < 0) candidate--;
+            else if (direction > 0) candidate -= (int64_t)1 << bits;
+            else candidate += (int64_t)1 << bits;
+            if (candidate < INT32_MIN || candidate > INT32_MAX) return no_match;
+            continue;
+        }
+        if (wanted.tm_isdst < 0 || seen.tm_isdst == wanted.tm_isdst) break;
+        // The right time with the wrong type: try the instants that other
+        // pairs of types would give.
+        const zone::State &state = zone::local_zone();
+        bool matched = false;
+        for (int same = state.type_count - 1; same >= 0 && !matched; same--) {
+            if (state.types[same].daylight != wanted.tm_isdst) continue;
+            for (int other = state.type_count - 1; other >= 0 && !matched; other--) {
+                if (state.types[other].daylight == wanted.tm_isdst) continue;
+                int64_t moved = candidate + state.types[other].offset_east - state.types[same].offset_east;
+                if (moved < INT32_MIN || moved > INT32_MAX) continue;
+                zone::local_break_down((time_t)moved, seen);
+                if (compare_fields(seen, wanted) != 0 || seen.tm_isdst != wanted.tm_isdst) continue;
+                candidate = moved;
+                matched = true;
+            }
+        }
+        if (!matched) return no_match;
+        break;
+    }
+    // With no flag asked for, the first of two instants showing the same
+    // wall time (the hour repeated when daylight time ends) is the answer,
+    // whichever the search happened to meet first.
+    if (wanted.tm_isdst < 0) candidate = earliest_match(candidate, seen.tm_gmtoff, wanted);
+    int64_t result = candidate + saved_seconds;
+    if (result < INT32_MIN || result > INT32_MAX) return no_match;
+    zone::local_break_down((time_t)result, request);
+    found = true;
+    return (time_t)result;
+}
+
+time_t search_both_ways(struct tm &request, bool &found) {
+    time_t result = search(request, false, found);
+    return found ? result : search(request, true, found);
+}
+
+}  // namespace
+
+extern "C" time_t mktime(struct tm *fields) {
+    tzset();
+    if (fields->tm_isdst > 1) fields->tm_isdst = 1;
+    bool found;
+    time_t result = search_both_ways(*fields, found);
+    if (found) return result;
+    if (fields->tm_isdst < 0) fields->tm_isdst = 0;
+    // No match with the requested flag: shift by the difference of each
+    // pair of types with opposite flags and search again.
+    const zone::State &state = zone::local_zone();
+    for (int same = state.type_count - 1; same >= 0; same--) {
+        if (state.types[same].daylight != fields->tm_isdst) continue;
+        for (int other = state.type_count - 1; other >= 0; other--) {
+            if (state.types[other].daylight == fields->tm_isdst) continue;
+            int shift = state.types[other].offset_east - state.types[same].offset_east;
+            int original_seconds = fields->tm_sec;
+            if (add_overflows(fields->tm_sec, shift)) continue;
+            fields->tm_isdst = !fields->tm_isdst;
+            result = search_both_ways(*fields, found);
+            if (found) return result;
+            fields->tm_sec = original_seconds;
+            fields->tm_isdst = !fields->tm_isdst;
+        }
+    }
+    return no_match;
+}
