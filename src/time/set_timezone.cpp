@@ -2,6 +2,8 @@
 // the kernel's zone name for every team, then the offset now in force.
 #include "kernel/syscalls.h"
 #include "support/posix_edge.h"
+#include "time/zone.h"
+#include "time/zone_paths.h"
 #include <find_directory.h>
 #include <string.h>
 #include <time.h>
@@ -20,7 +22,11 @@ extern "C" int set_timezone(const char *name) {
     if (status < 0) return status;
     strcat(path, link_name);
     unlink(path);
-    if (symlink(name, path) != 0) return -1;
+    // The link holds the zone file's path: a bare zone name would be read
+    // relative to the settings directory, where no zone file is.
+    char target[zone::name_capacity];
+    zone::zone_link_target(name, target);
+    if (symlink(target, path) != 0) return -1;
     _kset_tzfilename_(name, length, -1);
     tzset();
     time_t now = time(nullptr);

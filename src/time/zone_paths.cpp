@@ -42,6 +42,20 @@ const char *default_zone_file() {
     return cached_path(default_file_text, DIRECTORY_COMMON_SETTINGS, true, default_link);
 }
 
+void zone_link_target(const char *name, char *target) {
+    const char *zone_name = name[0] == ':' ? name + 1 : name;
+    const char *directory = zone_name[0] && zone_name[0] != '/' ? zone_directory() : nullptr;
+    size_t name_length = strlen(zone_name);
+    if (directory && strlen(directory) + name_length + 1 < joined_limit) {
+        size_t directory_length = strlen(directory);
+        memcpy(target, directory, directory_length);
+        target[directory_length] = '/';
+        memcpy(target + directory_length + 1, zone_name, name_length + 1);
+    } else {
+        strcpy(target, name);
+    }
+}
+
 bool zone_file_path(const char *name, char *path) {
     if (!name) {
         const char *file = default_zone_file();

@@ -50,6 +50,18 @@ void read_record(ZoneRecord &record) {
     record.name[name_capacity - 1] = 0;
 }
 
+// Makes the settings folder and its parents below the boot folder.
+void make_folders(char *folder) {
+    size_t start = boot_folder().canonical_length + 1;
+    for (size_t cut = start; folder[cut - 1]; cut++) {
+        if (folder[cut] != '/' && folder[cut] != 0) continue;
+        char saved = folder[cut];
+        folder[cut] = 0;
+        host::call(host::nr_mkdirat, host::at_fdcwd, (long)folder, 0755);
+        folder[cut] = saved;
+    }
+}
+
 // Writes a fresh file beside the old one and renames it over, so that a
 // reader in another team sees the old record or the new one, never half.
 int32_t write_record(ZoneRecord &record) {
@@ -58,7 +70,7 @@ int32_t write_record(ZoneRecord &record) {
     if (!settings_path(folder, "") || !settings_path(path, settings_file)) return ERR_NAME_TOO_LONG;
     if (print_to(fresh, sizeof fresh, "%s.%d", path, (int)host::gettid()) >= (int)sizeof fresh - 1)
         return ERR_NAME_TOO_LONG;
-    host::call(host::nr_mkdirat, host::at_fdcwd, (long)folder, 0755);
+    make_folders(folder);
     long fd = host::call(host::nr_openat, host::at_fdcwd, (long)fresh,
                          host::o_wronly | host::o_creat | host::o_trunc | host::o_cloexec, 0644);
     if (host::failed(fd)) return status_from_host(fd);
