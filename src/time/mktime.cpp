@@ -1,6 +1,7 @@
-// mktime: normalise the fields with overflow checks, then search the 31
-// value bits of time_t for the instant whose local breakdown matches,
-// comparing year, month, day, hour, minute and second in turn.
+// mktime: normalise the fields with overflow checks, then find the instant
+// whose local breakdown matches, comparing year, month, day, hour, minute
+// and second in turn: directly from the zone's offsets, or, in a zone with
+// leap seconds, by a search over the 31 value bits of time_t.
 #include "time/zone.h"
 #include <limits.h>
 #include <time.h>
@@ -84,6 +85,57 @@ int64_t earliest_match(int64_t candidate, int32_t offset_east, const struct tm &
     return earliest;
 }
 
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar
+// (month 1..12), counted in 400-year cycles of 146097 days from March 1 of
+// year 0.
+int64_t days_since_epoch(int64_t year, int64_t month, int64_t day) {
+    constexpr int64_t days_per_cycle = 146097;
+    constexpr int64_t march_first_0000_to_epoch = 719468;
+    int64_t march_year = month <= 2 ? year - 1 : year;
+    int64_t cycle = (march_year >= 0 ? march_year : march_year - 399) / 400;
+    int64_t year_of_cycle = march_year - cycle * 400;
+    int64_t month_from_march = month > 2 ? month - 3 : month + 9;
+    int64_t day_of_year = (153 * month_from_march + 2) / 5 + day - 1;
+    int64_t day_of_cycle = year_of_cycle * 365 + year_of_cycle / 4 - year_of_cycle / 100 + day_of_year;
+    return cycle * days_per_cycle + day_of_cycle - march_first_0000_to_epoch;
+}
+
+// Without leap seconds, an instant that shows `wanted` is the UTC reading of
+// `wanted` less the offset of one of the zone's types, so trying each
+// offset finds every match, as the search by halves would. Of several, the
+// first with the requested flag (any flag when none is requested).
+bool search_by_offsets(const struct tm &wanted, int64_t &result) {
+    const zone::State &state = zone::local_zone();
+    int64_t utc = days_since_epoch((int64_t)wanted.tm_year + year_base, wanted.tm_mon + 1, wanted.tm_mday) *
+                      zone::seconds_per_day +
+                  wanted.tm_hour * 3600 + wanted.tm_min * 60 + wanted.tm_sec;
+    bool found = false;
+    for (int i = 0; i < state.type_count; i++) {
+        int32_t offset = state.types[i].offset_east;
+        bool tried = false;
+        for (int j = 0; j < i && !tried; j++) tried = state.types[j].offset_east == offset;
+        int64_t candidate = utc - offset;
+        if (tried || candidate < INT32_MIN || candidate > INT32_MAX) continue;
+        // The candidate shows `wanted` exactly when the type in force then
+        // has this offset (the fields are normalised).
+        const zone::LocalTimeType &type = state.types[zone::type_at(state, (time_t)candidate)];
+        if (type.offset_east != offset) continue;
+        if (wanted.tm_isdst >= 0 && type.daylight != wanted.tm_isdst) continue;
+        if (!found || candidate < result) result = candidate;
+        found = true;
+    }
+    return found;
+}
+
+// Adds back the seconds set aside and fills the caller's fields.
+time_t finish(struct tm &request, int64_t candidate, int saved_seconds, bool &found) {
+    int64_t result = candidate + saved_seconds;
+    if (result < INT32_MIN || result > INT32_MAX) return no_match;
+    zone::local_break_down((time_t)result, request);
+    found = true;
+    return (time_t)result;
+}
+
 // The search for one daylight flag; `found` tells whether it matched.
 time_t search(struct tm &request, bool normalise_seconds, bool &found) {
     found = false;
@@ -107,6 +159,10 @@ time_t search(struct tm &request, bool normalise_seconds, bool &found) {
     }
 
     int64_t candidate = 0;
+    if (zone::local_zone().leap_count == 0) {
+        if (!search_by_offsets(wanted, candidate)) return no_match;
+        return finish(request, candidate, saved_seconds, found);
+    }
     int bits = value_bits;
     struct tm seen;
     for (;;) {
@@ -144,11 +200,7 @@ time_t search(struct tm &request, bool normalise_seconds, bool &found) {
     // wall time (the hour repeated when daylight time ends) is the answer,
     // whichever the search happened to meet first.
     if (wanted.tm_isdst < 0) candidate = earliest_match(candidate, seen.tm_gmtoff, wanted);
-    int64_t result = candidate + saved_seconds;
-    if (result < INT32_MIN || result > INT32_MAX) return no_match;
-    zone::local_break_down((time_t)result, request);
-    found = true;
-    return (time_t)result;
+    return finish(request, candidate, saved_seconds, found);
 }
 
 time_t search_both_ways(struct tm &request, bool &found) {

@@ -345,6 +345,7 @@ using namespace dates;
 extern "C" {
 
 time_t parsedate(const char *text, time_t now) {
+    if (!text) return (time_t)no_date;
     Token tokens[max_tokens];
     int count = tokenise(text, tokens);
     if (count < 0) return (time_t)no_date;

@@ -118,6 +118,8 @@ static void tables(void)
     CHECK_EQ(parsedate("12/25/98", base), 914562000);
     set_dateformats(original);
     CHECK(get_dateformats() == original);
+    const char *volatile no_text = NULL;
+    CHECK_EQ(parsedate(no_text, base), -1);
     /* now = -1 is the current time. */
     time_t before = time(NULL);
     time_t today = parsedate("today", -1);

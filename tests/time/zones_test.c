@@ -266,6 +266,18 @@ static void zone_file_checks(void)
     struct tm *fields = localtime(&inserted);
     CHECK_EQ(fields->tm_sec, 60);
     CHECK_EQ(fields->tm_hour, 18);
+    /* mktime in a zone with leap seconds searches by halves: round trips,
+     * and the first of the repeated hour when no flag is asked for. */
+    static const time_t instants[] = {78796799, 78796801, 999999999, 1000000000, 1009999999, 1010000000,
+                                      1010003599, 1010003600, -2000000000, 2000000000};
+    for (size_t i = 0; i < COUNT_OF(instants); i++) {
+        struct tm copy = *localtime(&instants[i]);
+        CHECK_EQ(mktime(&copy), instants[i]);
+    }
+    struct tm repeated = *localtime(&(time_t){1010000000 + 1800});
+    CHECK_EQ(repeated.tm_isdst, 0);
+    repeated.tm_isdst = -1;
+    CHECK_EQ(mktime(&repeated), 1010000000 - 1800);
     unlink(fixture_path);
     use_zone("");
 }
