@@ -1,6 +1,7 @@
 // strftime in the "C" locale. Output goes through a cursor that never
 // passes the end of the caller's buffer; composite conversions format their
 // expansion with the same cursor.
+#include <stdint.h>
 #include <string.h>
 #include <time.h>
 
@@ -32,15 +33,23 @@ struct Output {
     }
     // A decimal number at least `width` characters wide, padded on the
     // left with `pad` (as the "%02ld" and "%2ld" formats would print it).
-    void number(long value, int width, char pad) {
+    void number(long long value, int width, char pad) {
         char digits[24];
         char *start = digits + sizeof digits - 1;
         *start = 0;
-        unsigned long magnitude = value < 0 ? 0UL - (unsigned long)value : (unsigned long)value;
-        do {
-            *--start = (char)('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude);
+        unsigned long long magnitude = value < 0 ? 0ULL - (unsigned long long)value : (unsigned long long)value;
+        uint32_t small = (uint32_t)magnitude;
+        if (small == magnitude) {  // the common case, without 64-bit division
+            do {
+                *--start = (char)('0' + small % 10);
+                small /= 10;
+            } while (small);
+        } else {
+            do {
+                *--start = (char)('0' + magnitude % 10);
+                magnitude /= 10;
+            } while (magnitude);
+        }
         int length = (int)(digits + sizeof digits - 1 - start) + (value < 0);
         if (pad == '0' && value < 0) character('-');
         for (; length < width; length++) character(pad);
@@ -53,7 +62,7 @@ const char *name_of(const char *const *names, int index, int count) {
     return index >= 0 && index < count ? names[index] : unknown;
 }
 
-bool is_leap_year(long year) {
+bool is_leap_year(long long year) {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
@@ -62,13 +71,13 @@ int monday_weekday(const struct tm &fields) {
     return fields.tm_wday == 0 ? 6 : fields.tm_wday - 1;
 }
 
-int week_number(const struct tm &fields) {
-    int week = (fields.tm_yday + 10 - monday_weekday(fields)) / 7;
+long long week_number(const struct tm &fields) {
+    long long week = (fields.tm_yday + 10LL - monday_weekday(fields)) / 7;
     if (week != 0) return week;
-    int january_first = fields.tm_wday - (fields.tm_yday - 1);
+    long long january_first = fields.tm_wday - (fields.tm_yday - 1LL);
     if (january_first == 5) return 53;
     if (january_first == 0) return 52;
-    return is_leap_year((long)fields.tm_year + year_base) ? 53 : 52;
+    return is_leap_year((long long)fields.tm_year + year_base) ? 53 : 52;
 }
 
 int twelve_hour(int hour) {
@@ -85,7 +94,7 @@ const char *zone_text(const struct tm &fields) {
 void format(const char *pattern, const struct tm &fields, Output &out);
 
 void convert(char conversion, const struct tm &fields, Output &out) {
-    long year = (long)fields.tm_year + year_base;
+    long long year = (long long)fields.tm_year + year_base;
     switch (conversion) {
     case 'a': out.text(name_of(weekday_abbreviations, fields.tm_wday, 7)); break;
     case 'A': out.text(name_of(weekday_names, fields.tm_wday, 7)); break;
@@ -98,10 +107,10 @@ void convert(char conversion, const struct tm &fields, Output &out) {
     case 'e': out.number(fields.tm_mday, 2, ' '); break;
     case 'H': out.number(fields.tm_hour, 2, '0'); break;
     case 'I': out.number(twelve_hour(fields.tm_hour), 2, '0'); break;
-    case 'j': out.number(fields.tm_yday + 1L, 3, '0'); break;
+    case 'j': out.number(fields.tm_yday + 1LL, 3, '0'); break;
     case 'k': out.number(fields.tm_hour, 2, ' '); break;
     case 'l': out.number(twelve_hour(fields.tm_hour), 2, ' '); break;
-    case 'm': out.number(fields.tm_mon + 1L, 2, '0'); break;
+    case 'm': out.number(fields.tm_mon + 1LL, 2, '0'); break;
     case 'M': out.number(fields.tm_min, 2, '0'); break;
     case 'n': out.character('\n'); break;
     case 'p': out.text(fields.tm_hour < 12 ? "AM" : "PM"); break;
@@ -109,18 +118,18 @@ void convert(char conversion, const struct tm &fields, Output &out) {
     case 'R': format("%H:%M", fields, out); break;
     case 's': {
         struct tm copy = fields;
-        out.number((long)mktime(&copy), 0, ' ');
+        out.number(mktime(&copy), 0, ' ');
         break;
     }
     case 'S': out.number(fields.tm_sec, 2, '0'); break;
     case 't': out.character('\t'); break;
     case 'T': format("%H:%M:%S", fields, out); break;
     case 'u': out.number(fields.tm_wday == 0 ? 7 : fields.tm_wday, 0, ' '); break;
-    case 'U': out.number((fields.tm_yday + 7L - fields.tm_wday) / 7, 2, '0'); break;
+    case 'U': out.number((fields.tm_yday + 7LL - fields.tm_wday) / 7, 2, '0'); break;
     case 'v': format("%e-%b-%Y", fields, out); break;
     case 'V': out.number(week_number(fields), 2, '0'); break;
     case 'w': out.number(fields.tm_wday, 0, ' '); break;
-    case 'W': out.number((fields.tm_yday + 7L - monday_weekday(fields)) / 7, 2, '0'); break;
+    case 'W': out.number((fields.tm_yday + 7LL - monday_weekday(fields)) / 7, 2, '0'); break;
     case 'x': format(date_format, fields, out); break;
     case 'X': format(time_format, fields, out); break;
     case 'y': out.number(year % 100, 2, '0'); break;

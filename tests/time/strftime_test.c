@@ -86,6 +86,10 @@ static void edge_fields(void)
     CHECK_TEXT(format_of("%b %a", &fields), "? ?");
     fields.tm_year = -1905; fields.tm_mday = -3;
     CHECK_TEXT(format_of("%Y|%d|%e", &fields), "-005|-3|-3");
+    fields.tm_year = 2147483647; fields.tm_yday = 2147483647; fields.tm_mon = 2147483647;
+    CHECK_TEXT(format_of("%Y %C %y %j %m", &fields), "2147485547 21474855 47 2147483648 2147483648");
+    fields.tm_year = -2147483647 - 1;
+    CHECK_TEXT(format_of("%Y %C %y", &fields), "-2147481748 -21474817 -48");
 
     /* The zone text: the field, else tzname by the flag, else "?". */
     fields.tm_zone = NULL;

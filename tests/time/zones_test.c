@@ -154,6 +154,19 @@ static void zone_texts(void)
     strcpy(text + 150, "5");
     use_zone(text);
     CHECK_TEXT(tzname[0], "GMT");
+    /* Zone names too long for any path buffer. */
+    static char long_name[2100];
+    memset(long_name, 'a', sizeof long_name - 1);
+    long_name[0] = '/';
+    use_zone(long_name);
+    CHECK_TEXT(tzname[0], "GMT");
+    long_name[0] = ':';
+    use_zone(long_name);
+    CHECK_TEXT(tzname[0], "GMT");
+    long_name[0] = 'a';
+    memcpy(long_name + 300, ".5", 2);
+    use_zone(long_name);
+    CHECK_TEXT(tzname[0], "GMT");
 
     use_zone("");
     CHECK_TEXT(tzname[0], "GMT");
