@@ -1,6 +1,7 @@
 // The standard directories: a table of path templates by group, the
 // per-file-system names of a volume's desktop and trash, and the creation
 // of a directory with every missing parent.
+#include "kernel/syscalls.h"
 #include "support/environment_value.h"
 #include <errno.h>
 #include <stddef.h>
@@ -80,15 +81,20 @@ const char *volume_template(const fs_info &info, int index) {
     return nullptr;
 }
 
+// The volume's information straight from the kernel, leaving errno alone.
+bool volume_information(dev_t volume, fs_info &info) {
+    return _kstatfs_(volume, nullptr, -1, nullptr, &info) == 0;
+}
+
 // The prefix and template of a per-volume kind on a given volume.
 status_code place_on_volume(dev_t volume, int index, Place &place) {
     fs_info info;
     dev_t boot = dev_for_path("/boot");
-    bool is_boot = boot >= 0 && fs_stat_dev(boot, &info) == 0 && info.dev == volume;
+    bool is_boot = boot >= 0 && volume_information(boot, info) && info.dev == volume;
     if (is_boot) {
         place.prefix_text = boot_prefix;
     } else {
-        if (fs_stat_dev(volume, &info) != 0) return ERR_POSIX_NODEV;
+        if (!volume_information(volume, info)) return ERR_POSIX_NODEV;
         info.volume_name[sizeof info.volume_name - 1] = 0;
         size_t name_length = strlen(info.volume_name);
         place.prefix[0] = '/';

@@ -96,8 +96,10 @@ static void invalid_kinds(void)
     /* A volume that does not exist, and one whose file system has no
      * desktop (the host's root): no such device, buffer untouched. */
     harness_fill(buffer, HARNESS_CANARY, sizeof buffer);
+    errno = 0x5EED;
     CHECK_EQ(find_directory(0, 0x7EEEEEEE, 0, buffer, sizeof buffer), ENODEV);
     CHECK(harness_untouched(buffer, sizeof buffer));
+    CHECK_EQ(errno, 0x5EED);
     fs_info info;
     dev_t root = dev_for_path("/");
     CHECK_EQ(fs_stat_dev(root, &info), 0);
