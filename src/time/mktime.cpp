@@ -127,6 +127,51 @@ bool search_by_offsets(const struct tm &wanted, int64_t &result) {
     return found;
 }
 
+// The search by halves over the 31 value bits of time_t, comparing the
+// local breakdown of each guess with `wanted`; with the leap seconds of the
+// zone taken into account by the breakdown itself.
+bool search_by_halves(const struct tm &wanted, int64_t &candidate) {
+    candidate = 0;
+    int bits = value_bits;
+    struct tm seen;
+    for (;;) {
+        zone::local_break_down((time_t)candidate, seen);
+        int direction = compare_fields(seen, wanted);
+        if (direction != 0) {
+            if (bits-- < 0) return false;
+            if (bits < 0) candidate--;
+            else if (direction > 0) candidate -= (int64_t)1 << bits;
+            else candidate += (int64_t)1 << bits;
+            if (candidate < INT32_MIN || candidate > INT32_MAX) return false;
+            continue;
+        }
+        if (wanted.tm_isdst < 0 || seen.tm_isdst == wanted.tm_isdst) break;
+        // The right time with the wrong type: try the instants that other
+        // pairs of types would give.
+        const zone::State &state = zone::local_zone();
+        bool matched = false;
+        for (int same = state.type_count - 1; same >= 0 && !matched; same--) {
+            if (state.types[same].daylight != wanted.tm_isdst) continue;
+            for (int other = state.type_count - 1; other >= 0 && !matched; other--) {
+                if (state.types[other].daylight == wanted.tm_isdst) continue;
+                int64_t moved = candidate + state.types[other].offset_east - state.types[same].offset_east;
+                if (moved < INT32_MIN || moved > INT32_MAX) continue;
+                zone::local_break_down((time_t)moved, seen);
+                if (compare_fields(seen, wanted) != 0 || seen.tm_isdst != wanted.tm_isdst) continue;
+                candidate = moved;
+                matched = true;
+            }
+        }
+        if (!matched) return false;
+        break;
+    }
+    // With no flag asked for, the first of two instants showing the same
+    // wall time (the hour repeated when daylight time ends) is the answer,
+    // whichever the search happened to meet first.
+    if (wanted.tm_isdst < 0) candidate = earliest_match(candidate, seen.tm_gmtoff, wanted);
+    return true;
+}
+
 // Adds back the seconds set aside and fills the caller's fields.
 time_t finish(struct tm &request, int64_t candidate, int saved_seconds, bool &found) {
     int64_t result = candidate + saved_seconds;
@@ -159,47 +204,9 @@ time_t search(struct tm &request, bool normalise_seconds, bool &found) {
     }
 
     int64_t candidate = 0;
-    if (zone::local_zone().leap_count == 0) {
-        if (!search_by_offsets(wanted, candidate)) return no_match;
-        return finish(request, candidate, saved_seconds, found);
-    }
-    int bits = value_bits;
-    struct tm seen;
-    for (;;) {
-        zone::local_break_down((time_t)candidate, seen);
-        int direction = compare_fields(seen, wanted);
-        if (direction != 0) {
-            if (bits-- < 0) return no_match;
-            if (bits < 0) candidate--;
-            else if (direction > 0) candidate -= (int64_t)1 << bits;
-            else candidate += (int64_t)1 << bits;
-            if (candidate < INT32_MIN || candidate > INT32_MAX) return no_match;
-            continue;
-        }
-        if (wanted.tm_isdst < 0 || seen.tm_isdst == wanted.tm_isdst) break;
-        // The right time with the wrong type: try the instants that other
-        // pairs of types would give.
-        const zone::State &state = zone::local_zone();
-        bool matched = false;
-        for (int same = state.type_count - 1; same >= 0 && !matched; same--) {
-            if (state.types[same].daylight != wanted.tm_isdst) continue;
-            for (int other = state.type_count - 1; other >= 0 && !matched; other--) {
-                if (state.types[other].daylight == wanted.tm_isdst) continue;
-                int64_t moved = candidate + state.types[other].offset_east - state.types[same].offset_east;
-                if (moved < INT32_MIN || moved > INT32_MAX) continue;
-                zone::local_break_down((time_t)moved, seen);
-                if (compare_fields(seen, wanted) != 0 || seen.tm_isdst != wanted.tm_isdst) continue;
-                candidate = moved;
-                matched = true;
-            }
-        }
-        if (!matched) return no_match;
-        break;
-    }
-    // With no flag asked for, the first of two instants showing the same
-    // wall time (the hour repeated when daylight time ends) is the answer,
-    // whichever the search happened to meet first.
-    if (wanted.tm_isdst < 0) candidate = earliest_match(candidate, seen.tm_gmtoff, wanted);
+    bool matched = zone::local_zone().leap_count == 0 ? search_by_offsets(wanted, candidate)
+                                                      : search_by_halves(wanted, candidate);
+    if (!matched) return no_match;
     return finish(request, candidate, saved_seconds, found);
 }
 
