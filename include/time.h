@@ -32,6 +32,24 @@ clock_t clock(void);
 /* Sets the system's clock; only the super-user may. */
 int stime(const time_t *seconds);
 
+/* Time zones: the local zone comes from TZ, else the system's zone. */
+extern char *tzname[2];  /* standard and daylight abbreviations */
+extern long timezone;    /* seconds west of UTC of standard time */
+extern int daylight;     /* non-zero when the zone has daylight time */
+void tzset(void);
+/* Makes `name` the system's zone; 0, or -1 with errno (or a negative code
+ * when the settings directory is not available). */
+int set_timezone(const char *name);
+
+/* Calendar conversion. localtime and gmtime share one result. */
+struct tm *localtime(const time_t *when);
+struct tm *gmtime(const time_t *when);
+time_t mktime(struct tm *fields);
+char *asctime(const struct tm *fields);
+char *ctime(const time_t *when);
+double difftime(time_t later, time_t earlier);
+size_t strftime(char *buffer, size_t size, const char *format, const struct tm *fields);
+
 #ifdef __cplusplus
 }
 #endif

@@ -91,9 +91,23 @@ constexpr Rule rules[] = {
     {114, {{0, fixed, 4}}},                                   // sigsuspend
     {115, {{1, fixed, 4}, {2, fixed, 4}}},                    // sigprocmask
     {132, {{1, fixed, 16}}},                                  // _kget_thread_stacks_
+    {133, {{0, descriptor}, {1, text}, {5, sized_by, 6}}},    // _kread_attr_
+    {134, {{0, descriptor}, {1, text}, {5, sized_by, 6}}},    // _kwrite_attr_
     {137, {{0, descriptor}, {3, sized_by, 4}, {5, fixed, 4}}},  // _kread_pos_
     {138, {{0, descriptor}, {3, sized_by, 4}, {5, fixed, 4}}},  // _kwrite_pos_
     {140, {{0, descriptor}}},                                 // fsync
+    {144, {{0, descriptor}, {1, text}}},                      // _kremove_attr_
+    {145, {{0, descriptor}, {1, text}, {2, fixed, 12}}},      // _kstat_attr_
+    {146, {{1, sized_by, 2}}},                                // _kread_attr_dir_
+    {148, {{0, descriptor}, {1, text}}},                      // _kopen_attr_dir_
+    {153, {{1, sized_by, 2}}},                                // _kread_index_dir_
+    {155, {{1, text}}},                                       // _kcreate_index_
+    {156, {{1, text}}},                                       // _kremove_index_
+    {157, {{1, text}, {2, fixed, 28}}},                       // _kstat_index_
+    {158, {{1, text}}},                                       // _kopen_query_
+    {160, {{1, sized_by, 2}}},                                // _kread_query_
+    {174, {{0, sized_by, 1}}},                                // _kset_tzfilename_
+    {175, {{0, sized_by, 1}}},                                // _kget_tzfilename_
     {176, {{0, fixed, sizeof(kernel_rtc_info)}}},             // _kget_rtc_info_
 };
 

@@ -6,16 +6,13 @@
 #include "files/linux_files.h"
 #include "core/support.h"
 #include "records.h"
+#include "settings/zone_settings.h"
 #include <status.h>
 
 namespace kernel {
 namespace {
 
 uint32_t calibrated_factor;
-
-// The zone the library last told the kernel about (_kset_tzspecs_).
-int32_t zone_seconds_west;
-int32_t zone_daylight;
 
 uint64_t read_cycles() {
     uint32_t low, high;
@@ -101,14 +98,10 @@ int32_t kcall__kget_rtc_info_(kernel_rtc_info *info) {
     if (!info) return ERR_BAD_ADDRESS;
     info->time = (uint32_t)(wall_clock_microseconds() / 1000000);
     info->is_utc = 1;
-    info->minutes_west = zone_seconds_west / 60;
-    info->daylight_type = zone_daylight;
-    return 0;
-}
-
-int32_t kcall__kset_tzspecs_(int32_t seconds_west, int32_t daylight) {
-    zone_seconds_west = seconds_west;
-    zone_daylight = daylight;
+    int32_t seconds_west, daylight;
+    zone_offset(seconds_west, daylight);
+    info->minutes_west = seconds_west / 60;
+    info->daylight_type = daylight;
     return 0;
 }
 
