@@ -80,6 +80,8 @@ int32_t _kopen_query_(dev_t device, const char *query, uint32_t flags, int32_t p
                       int32_t one);
 int32_t _kread_query_(int32_t listing, struct dirent *buffer, size_t size, int32_t count);
 int32_t _kclose_query_(int32_t listing);
+}
+
 // The system's time zone as the kernel keeps it for every team: the zone
 // name (a NUL-terminated text of at most size - 1 characters is written;
 // 0, or a negative code when no zone has been set) and the current offset.
