@@ -51,6 +51,13 @@ int truncate(const char *path, off_t size);
 int ftruncate(int fd, off_t size);
 void _exit(int status) __attribute__((noreturn));
 
+/* Command-line options (getopt.h has the long forms). */
+extern char *optarg;
+extern int optind;
+extern int opterr;
+extern int optopt;
+int getopt(int argc, char *const *argv, const char *optstring);
+
 pid_t getpid(void);
 pid_t getppid(void);
 pid_t getpgrp(void);
