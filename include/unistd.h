@@ -58,6 +58,9 @@ extern int opterr;
 extern int optopt;
 int getopt(int argc, char *const *argv, const char *optstring);
 
+/* The traditional DES password hash, in a buffer the next call overwrites. */
+char *crypt(const char *key, const char *salt);
+
 pid_t getpid(void);
 pid_t getppid(void);
 pid_t getpgrp(void);
