@@ -75,12 +75,39 @@ void swap_elements(char **argv, int a, int b, int count) {
     }
 }
 
+// Rotates [bottom, top) so that [middle, top) comes first, when one of the
+// two blocks is short enough to be held aside: the other block moves in one
+// memmove. This is the usual case (an option or two after the operands
+// skipped so far).
+constexpr int held_aside_most = 8;
+
+bool rotate_short_block(char **argv, int bottom, int middle, int top) {
+    char *held[held_aside_most];
+    int lower = middle - bottom, upper = top - middle;
+    if (upper <= held_aside_most) {
+        memcpy(held, argv + middle, upper * sizeof(char *));
+        memmove(argv + bottom + upper, argv + bottom, lower * sizeof(char *));
+        memcpy(argv + bottom, held, upper * sizeof(char *));
+        return true;
+    }
+    if (lower <= held_aside_most) {
+        memcpy(held, argv + bottom, lower * sizeof(char *));
+        memmove(argv + bottom, argv + middle, upper * sizeof(char *));
+        memcpy(argv + bottom + upper, held, lower * sizeof(char *));
+        return true;
+    }
+    return false;
+}
+
 // Moves the skipped operands [first, last) behind the options [last,
 // optind) that followed them, keeping the order within each block, in place.
 void exchange(char **argv) {
     int bottom = scan.first_nonoption;
     int middle = scan.last_nonoption;
     int top = optind;
+    if (top > middle && middle > bottom && rotate_short_block(argv, bottom, middle, top)) top = middle;
+    // Otherwise swap the shorter block with its place in the longer one,
+    // until the two meet.
     while (top > middle && middle > bottom) {
         if (top - middle > middle - bottom) {
             int length = middle - bottom;
@@ -100,6 +127,8 @@ bool operands_pending() { return scan.first_nonoption != scan.last_nonoption; }
 
 bool is_operand(const char *element) { return element[0] != '-' || element[1] == '\0'; }
 
+bool is_end_of_options(const char *element) { return element[0] == '-' && element[1] == '-' && element[2] == '\0'; }
+
 // The start of a new element: permutation, "--", the end of the scan and
 // operands. Returns true when the element is an option cluster (set up in
 // scan.cluster); otherwise stores the call's result in `result`.
@@ -118,7 +147,7 @@ bool start_element(int argc, char **argv, bool long_forms, int &result) {
     }
 
     // "--" ends the options: everything after it is an operand.
-    if (optind < argc && strcmp(argv[optind], "--") == 0) {
+    if (optind < argc && is_end_of_options(argv[optind])) {
         optind++;
         if (operands_pending() && scan.last_nonoption != optind)
             exchange(argv);
@@ -156,8 +185,10 @@ const struct option *find_long_option(const struct option *longopts, const char 
     ambiguous = false;
     for (int candidate = 0; longopts[candidate].name != nullptr; candidate++) {
         const char *option_name = longopts[candidate].name;
+        // The first character settles most candidates without a call.
+        if (length > 0 && option_name[0] != name[0]) continue;
         if (strncmp(option_name, name, length) != 0) continue;
-        if (strlen(option_name) == length) {
+        if (option_name[length] == '\0') {
             index = candidate;
             ambiguous = false;
             return &longopts[candidate];
@@ -172,7 +203,7 @@ const struct option *find_long_option(const struct option *longopts, const char 
     return ambiguous ? nullptr : found;
 }
 
-void end_cluster() { scan.cluster += strlen(scan.cluster); }
+void end_cluster() { scan.cluster = no_text; }
 
 enum class LongResult { handled, not_found };
 
