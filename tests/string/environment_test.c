@@ -114,6 +114,21 @@ static void exhaust_heap(void)
     }
 }
 
+/* Blocks set aside before the heap is filled and freed afterwards, so that
+ * exactly they are free. Kept in a global so that no allocation is
+ * optimised away. */
+static void *set_aside[3];
+
+static void fill_heap_but(size_t first, size_t second, size_t third)
+{
+    size_t sizes[3] = {first, second, third};
+    for (int i = 0; i < 3; i++)
+        set_aside[i] = sizes[i] ? malloc(sizes[i]) : NULL;
+    exhaust_heap();
+    for (int i = 0; i < 3; i++)
+        free(set_aside[i]);
+}
+
 static void release_heap(void)
 {
     while (filler_count > 0)
@@ -139,20 +154,28 @@ static void failures(void)
 {
     harness_group("putenv without memory");
 
-    /* The private copy fails part-way: a reserve holds the array and the
-     * small text but not the large one. What was copied is given back. */
-    static char big[6000];
+    /* The private copy fails part-way: blocks set aside hold the new text
+     * (8 bytes), the array (13 pointers) and the first text (50 bytes),
+     * but nothing holds the large text after them. What was copied is
+     * given back. */
+    static char small[50], big[6000];
+    memset(small, 's', sizeof small - 1);
+    memcpy(small, "SMALL=", 6);
     memset(big, 'b', sizeof big - 1);
     memcpy(big, "BIG=", 4);
-    static char *fixture[] = {"SMALL=1", big, NULL};
+    static char *fixture[13] = {small, big, "C=1", "D=1", "E=1", "F=1", "G=1", "H=1", "I=1", "J=1", "K=1", "L=1"};
     environ = fixture;
-    void *reserve = malloc(2048);
-    exhaust_heap();
-    free(reserve);
+    fill_heap_but(8, 64, 64);
     size_t used = mstats().bytes_used;
     CHECK_EQ(putenv("SMALL=2"), -1);
     CHECK(same_environment(fixture, fixture));
     CHECK_EQ(mstats().bytes_used, used);
+    /* The array and the first text were made, and given back. */
+    set_aside[0] = malloc(64);
+    set_aside[1] = malloc(64);
+    CHECK(set_aside[0] != NULL && set_aside[1] != NULL);
+    free(set_aside[0]);
+    free(set_aside[1]);
     release_heap();
 
     /* A private environment of many variables: replacing and adding fail
@@ -184,9 +207,7 @@ static void failures(void)
     static char text32[32];
     memset(text32, 'z', sizeof text32 - 1);
     memcpy(text32, "ZZ=", 3);
-    reserve = malloc(32);
-    exhaust_heap();
-    free(reserve);
+    fill_heap_but(32, 0, 0);
     used = mstats().bytes_used;
     CHECK_EQ(putenv(text32), -1);
     CHECK(same_environment(before, expected));
