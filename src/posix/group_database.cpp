@@ -3,8 +3,13 @@
 // unlocked.
 #include "posix/users.h"
 #include <grp.h>
+#include <stddef.h>
 #include <string.h>
 #include <unistd.h>
+
+// The group record: four fields, 16 bytes.
+static_assert(sizeof(struct group) == 16);
+static_assert(offsetof(struct group, gr_gid) == 8 && offsetof(struct group, gr_mem) == 12);
 
 namespace {
 

@@ -2,7 +2,13 @@
 // the low five bits of the control modes.
 #include "support/posix_edge.h"
 #include <status.h>
+#include <stddef.h>
 #include <termios.h>
+
+// The attribute record crosses to the terminal driver: 32 bytes, the
+// control modes at byte 8.
+static_assert(sizeof(struct termios) == 32);
+static_assert(offsetof(struct termios, c_cflag) == 8);
 
 extern "C" {
 

@@ -4,7 +4,12 @@
 // call overwrites it for every thread.
 #include "posix/users.h"
 #include <pwd.h>
+#include <stddef.h>
 #include <stdlib.h>
+
+// The user record: six fields, 24 bytes.
+static_assert(sizeof(struct passwd) == 24);
+static_assert(offsetof(struct passwd, pw_uid) == 8 && offsetof(struct passwd, pw_dir) == 16);
 
 namespace {
 

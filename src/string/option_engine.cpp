@@ -4,6 +4,7 @@
 // once the scan is over. The engine's state and the four exported variables
 // are team-wide and unlocked: one scan at a time.
 #include "string/option_engine.h"
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,6 +15,11 @@ int optind;
 int opterr = 1;
 int optopt = '?';
 }
+
+// The long option record is part of the interface: 16 bytes.
+static_assert(sizeof(struct option) == 16);
+static_assert(offsetof(struct option, has_arg) == 4 && offsetof(struct option, flag) == 8 &&
+              offsetof(struct option, val) == 12);
 
 namespace options {
 namespace {
