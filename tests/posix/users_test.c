@@ -267,14 +267,15 @@ static void temporary_names(void)
 
     /* No prefix, and a long one: the allocation holds the whole name. */
     char *plain = tempnam(NULL, NULL);
-    CHECK_EQ(strncmp(plain, "/tmp/", 5), 0);
-    CHECK_EQ(strlen(plain), 5 + 8);
+    sprintf(expected, "/tmp/%.4d%.4d", thread, last_four_digits(plain));
+    CHECK_TEXT(plain, expected);
     free(plain);
     char prefix[400];
     memset(prefix, 'p', sizeof prefix - 1);
     prefix[sizeof prefix - 1] = 0;
     char *long_name = tempnam(NULL, prefix);
-    CHECK_EQ(strlen(long_name), 5 + 399 + 8);
+    sprintf(expected, "/tmp/%s%.4d%.4d", prefix, thread, last_four_digits(long_name));
+    CHECK_TEXT(long_name, expected);
     free(long_name);
 
     /* mktemp: the thread's digits from six before the end. */
@@ -285,9 +286,13 @@ static void temporary_names(void)
         harness_fill(arena, HARNESS_CANARY, sizeof arena);
         memcpy(arena, templates[i], length + 1);
         CHECK(mktemp(arena) == arena);
-        if (length >= 6)
-            sprintf(expected, "%.*s%04d", (int)(length - 6), templates[i], thread);
-        else
+        if (length >= 6) {
+            /* At least four digits; an identifier of more than six keeps
+             * its last six. */
+            char digits[16];
+            int count = sprintf(digits, "%04d", thread);
+            sprintf(expected, "%.*s%s", (int)(length - 6), templates[i], digits + (count > 6 ? count - 6 : 0));
+        } else
             expected[0] = 0;
         CHECK_TEXT(arena, expected);
         CHECK(harness_untouched(arena + length + 1, sizeof arena - length - 1));
