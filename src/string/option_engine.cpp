@@ -285,18 +285,18 @@ LongResult long_option(int argc, char **argv, const char *characters, const stru
 
 int short_option(int argc, char **argv, const char *characters) {
     char option = *scan.cluster++;
-    const char *spec = option != ':' && option != '\0' ? strchr(characters, option) : nullptr;
+    const char *entry = option != ':' && option != '\0' ? strchr(characters, option) : nullptr;
     if (*scan.cluster == '\0') optind++;
 
-    if (spec == nullptr) {
+    if (entry == nullptr) {
         message(scan.posixly_correct ? "%s: illegal option -- %c\n" : "%s: invalid option -- %c\n", argv[0],
                 option);
         optopt = option;
         return '?';
     }
-    if (spec[1] != ':') return option;
+    if (entry[1] != ':') return option;
 
-    bool optional = spec[2] == ':';
+    bool optional = entry[2] == ':';
     int result = option;
     if (*scan.cluster != '\0') {
         // The rest of the cluster is the argument.
