@@ -131,6 +131,15 @@ int remove(const char *name);
 int rename(const char *existing, const char *name);
 char *tmpnam(char *buffer);
 FILE *tmpfile(void);
+/* "/tmp/", the prefix and two numbers, in memory from malloc. */
+char *tempnam(const char *directory, const char *prefix);
+
+/* The controlling terminal's name and the user's name, into a caller's
+ * buffer of L_ctermid or L_cuserid bytes (or a shared one when null). */
+#define L_ctermid 16
+#define L_cuserid 32
+char *ctermid(char *buffer);
+char *cuserid(char *buffer);
 
 /* Character, line and block transfers. */
 int __get_char(FILE *stream);

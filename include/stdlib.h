@@ -49,7 +49,13 @@ int wctomb(char *s, wchar_t wc);
 size_t mbstowcs(wchar_t *__restrict dst, const char *__restrict src, size_t n);
 size_t wcstombs(char *__restrict dst, const wchar_t *__restrict src, size_t n);
 
+/* The environment. */
 extern char **environ;
+char *getenv(const char *name);
+int putenv(char *text);
+
+/* Overwrites the end of a template with the calling thread's identifier. */
+char *mktemp(char *name_template);
 
 #ifdef __cplusplus
 }

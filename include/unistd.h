@@ -22,6 +22,29 @@
 #define W_OK 2
 #define R_OK 4
 
+/* sysconf() names */
+#define _SC_ARG_MAX     15
+#define _SC_CHILD_MAX   16
+#define _SC_CLK_TCK     17
+#define _SC_JOB_CONTROL 18
+#define _SC_NGROUPS_MAX 19
+#define _SC_OPEN_MAX    20
+#define _SC_SAVED_IDS   21
+#define _SC_STREAM_MAX  22
+#define _SC_TZNAME_MAX  23
+#define _SC_VERSION     24
+
+/* pathconf() and fpathconf() names */
+#define _PC_CHOWN_RESTRICTED 1
+#define _PC_MAX_CANON        2
+#define _PC_MAX_INPUT        3
+#define _PC_NAME_MAX         4
+#define _PC_NO_TRUNC         5
+#define _PC_PATH_MAX         6
+#define _PC_PIPE_BUF         7
+#define _PC_VDISABLE         8
+#define _PC_LINK_MAX         25
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -55,6 +78,16 @@ int truncate(const char *path, off_t size);
 int ftruncate(int fd, off_t size);
 void _exit(int status) __attribute__((noreturn));
 
+/* Command-line options (getopt.h has the long forms). */
+extern char *optarg;
+extern int optind;
+extern int opterr;
+extern int optopt;
+int getopt(int argc, char *const *argv, const char *optstring);
+
+/* The traditional DES password hash, in a buffer the next call overwrites. */
+char *crypt(const char *key, const char *salt);
+
 pid_t getpid(void);
 pid_t getppid(void);
 pid_t getpgrp(void);
@@ -68,6 +101,17 @@ int setpgid(pid_t pid, pid_t group);
 pid_t setsid(void);
 pid_t tcgetpgrp(int fd);
 int tcsetpgrp(int fd, pid_t group);
+int getgroups(int size, gid_t *list);
+char *getlogin(void);
+
+/* Terminals. */
+int isatty(int fd);
+char *ttyname(int fd);
+
+/* Configuration values. */
+long sysconf(int name);
+long pathconf(const char *path, int name);
+long fpathconf(int fd, int name);
 
 #ifdef __cplusplus
 }

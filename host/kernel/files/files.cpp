@@ -4,6 +4,7 @@
 #include "files/descriptors.h"
 #include "files/directories.h"
 #include "files/paths.h"
+#include "files/terminals.h"
 #include <fcntl.h>
 #include <status.h>
 
@@ -109,12 +110,14 @@ int32_t kcall__kfcntl_(int32_t fd, uint32_t command, uint32_t argument) {
     }
 }
 
-// Device requests. No request is known yet, so a request on an open
-// descriptor answers "Invalid device ioctl"; a descriptor that is not open
-// answers as every other descriptor call does.
+// Device requests. The terminal driver's requests go to the host's
+// terminal; any other request on an open descriptor answers "Invalid device
+// ioctl"; a descriptor that is not open answers as every other descriptor
+// call does.
 int32_t kcall__kioctl_(int32_t fd, uint32_t command, void *argument, uint32_t size) {
     long descriptor_flags = host::call(host::nr_fcntl64, fd, host::f_getfd);
     if (host::failed(descriptor_flags)) return kernel::status_from_host(descriptor_flags);
+    if (kernel::is_terminal_request(command)) return kernel::terminal_request(fd, command, argument);
     return ERR_DEV_INVALID_IOCTL;
 }
 
