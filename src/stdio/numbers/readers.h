@@ -1,0 +1,35 @@
+// The two character sources the number scanners read from: a caller's
+// stream (formatted input), through the inline read and ungetc, and a
+// caller's NUL-terminated text (the strto parsers), read in place. Reading
+// the text directly behaves as a string stream over it would (its end is the
+// NUL, nothing is written) without measuring it first.
+#pragma once
+#include <stdint.h>
+#include <stdio.h>
+
+// What a reader's get answers instead of a character when the field's width
+// is used up and nothing more was read.
+constexpr int not_read = -2;
+
+class StreamReader {
+public:
+    explicit StreamReader(FILE *stream) : stream_(stream) {}
+    int get() { return __stdio_get_inline(stream_); }
+    void give_back(int c) { ungetc(c, stream_); }
+private:
+    FILE *stream_;
+};
+
+class TextReader {
+public:
+    explicit TextReader(const char *text) : next_((const unsigned char *)text) {}
+    int get() {
+        int c = *next_;
+        if (c == 0) return EOF;
+        next_++;
+        return c;
+    }
+    void give_back(int) { next_--; }
+private:
+    const unsigned char *next_;
+};
