@@ -14,6 +14,12 @@ public:
         length_ = words_[1] ? 2 : (words_[0] ? 1 : 0);
     }
 
+    // Copies only the words in use.
+    BigInteger(const BigInteger &other) : length_(other.length_) {
+        for (int i = 0; i < length_; i++) words_[i] = other.words_[i];
+    }
+    BigInteger &operator=(const BigInteger &) = delete;
+
     void multiply_add(uint32_t factor, uint32_t addend) {
         uint64_t carry = addend;
         for (int i = 0; i < length_; i++) {
@@ -49,6 +55,31 @@ public:
             for (int i = 0; i < word_shift; i++) words_[i] = 0;
             length_ += word_shift;
         }
+    }
+
+    void add(const BigInteger &other) {
+        uint64_t carry = 0;
+        int length = length_ > other.length_ ? length_ : other.length_;
+        for (int i = 0; i < length; i++) {
+            uint64_t sum = carry + (i < length_ ? words_[i] : 0) + (i < other.length_ ? other.words_[i] : 0);
+            words_[i] = (uint32_t)sum;
+            carry = sum >> 32;
+        }
+        length_ = length;
+        if (carry) words_[length_++] = (uint32_t)carry;
+    }
+
+    void multiply(uint64_t factor) {
+        uint32_t high_factor = (uint32_t)(factor >> 32);
+        if (high_factor == 0) {
+            multiply_add((uint32_t)factor, 0);
+            return;
+        }
+        BigInteger high(*this);
+        high.multiply_add(high_factor, 0);
+        high.shift_left(32);
+        multiply_add((uint32_t)factor, 0);
+        add(high);
     }
 
     void multiply_power_of_ten(int exponent) {

@@ -53,21 +53,27 @@ struct Binary {
     }
 };
 
-// Sign of (digits x 10^decimal_exponent) - (midpoint between b and the
-// value one unit above it), computed exactly.
-int compare_with_midpoint_above(const BigInteger &digits, int decimal_exponent, Binary b) {
-    BigInteger value = digits;
-    BigInteger midpoint(2 * b.mantissa + 1);   // x 2^(exponent - 1)
-    if (decimal_exponent >= 0)
-        value.multiply_power_of_ten(decimal_exponent);
-    else
-        midpoint.multiply_power_of_ten(-decimal_exponent);
+// The decimal value as the comparisons need it: for a non-negative
+// exponent the value itself as an integer; for a negative one the digits and
+// the power of ten that divides them.
+struct ExactValue {
+    BigInteger numerator;
+    BigInteger denominator;
+};
+
+// Sign of (numerator / denominator) - (midpoint between b and the value one
+// unit above it), computed exactly: numerator x 2^(1 - exponent) against
+// (2 x mantissa + 1) x denominator (each side shifted by what is positive).
+int compare_with_midpoint_above(const ExactValue &value, Binary b) {
+    BigInteger left = value.numerator;
+    BigInteger right = value.denominator;
+    right.multiply(2 * b.mantissa + 1);
     int binary_exponent = b.exponent - 1;
     if (binary_exponent >= 0)
-        midpoint.shift_left(binary_exponent);
+        right.shift_left(binary_exponent);
     else
-        value.shift_left(-binary_exponent);
-    return value.compare(midpoint);
+        left.shift_left(-binary_exponent);
+    return left.compare(right);
 }
 
 // Brings x (positive, normal) to [1, 2), adding its binary exponent to
@@ -83,6 +89,13 @@ void normalise(double &x, int &scale) {
 Binary estimate(uint64_t leading, int exponent) {
     double x = (double)leading;
     int scale = 0;
+    if (exponent >= -largest_exact_power && exponent <= largest_exact_power) {
+        // One rounding of the power, one of the product or quotient.
+        x = exponent >= 0 ? x * exact_powers_of_ten[exponent] : x / exact_powers_of_ten[-exponent];
+        normalise(x, scale);
+        uint64_t bits = bits_of(x);
+        return Binary{(bits & (hidden_bit - 1)) | hidden_bit, scale - 52};
+    }
     normalise(x, scale);
     bool negative = exponent < 0;
     unsigned magnitude = negative ? -exponent : exponent;
@@ -118,9 +131,13 @@ ConvertedValue exact_conversion(const char *digits, int count, int32_t exponent)
     for (int i = 0; i < taken; i++) leading = leading * 10 + (uint64_t)(digits[i] - '0');
     Binary candidate = estimate(leading, exponent + (count - taken));
 
-    BigInteger value = digits_as_integer(digits, count);
+    ExactValue value = {digits_as_integer(digits, count), BigInteger(1)};
+    if (exponent >= 0)
+        value.numerator.multiply_power_of_ten(exponent);
+    else
+        value.denominator.multiply_power_of_ten(-exponent);
     for (;;) {
-        int above = compare_with_midpoint_above(value, exponent, candidate);
+        int above = compare_with_midpoint_above(value, candidate);
         if (above > 0) {
             candidate.step_up();
             continue;
@@ -130,7 +147,7 @@ ConvertedValue exact_conversion(const char *digits, int count, int32_t exponent)
             break;
         }
         Binary lower = candidate.below();
-        int below = compare_with_midpoint_above(value, exponent, lower);
+        int below = compare_with_midpoint_above(value, lower);
         if (below < 0) {
             candidate = lower;
             continue;

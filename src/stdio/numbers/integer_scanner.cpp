@@ -9,12 +9,21 @@ namespace {
 
 constexpr int not_a_digit = 99;
 
-int digit_value(int c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-    return not_a_digit;
-}
+// The digit value of every byte: 0-9, letters 10-35 either case, else 99.
+struct DigitTable {
+    uint8_t values[256];
+    constexpr DigitTable() : values() {
+        for (int c = 0; c < 256; c++) {
+            values[c] = not_a_digit;
+            if (c >= '0' && c <= '9') values[c] = (uint8_t)(c - '0');
+            if (c >= 'a' && c <= 'z') values[c] = (uint8_t)(c - 'a' + 10);
+            if (c >= 'A' && c <= 'Z') values[c] = (uint8_t)(c - 'A' + 10);
+        }
+    }
+};
+constexpr DigitTable digit_table;
+
+int digit_value(int c) { return digit_table.values[c & 0xFF]; }
 
 // One field being read: the character in hand and the counts.
 template <class Reader>
@@ -96,17 +105,67 @@ IntegerScan<Unsigned> scan(Reader &reader, int base, int32_t width) {
     return result;
 }
 
+// The common cases of the text parsers, read straight from the text:
+// digits after optional white space and sign, in base 10 (or base 0 when
+// the first digit is not 0), or in base 16 (or base 0) after a 0x prefix
+// that a hex digit follows. Anything else, and any width limit, is left to
+// the general scanner above, whose rules this follows.
+template <class Unsigned, unsigned base>
+void accumulate(const unsigned char *&next, IntegerScan<Unsigned> &result) {
+    constexpr Unsigned largest = (Unsigned)~(Unsigned)0;
+    constexpr Unsigned limit = largest / base;
+    constexpr unsigned last_digit = (unsigned)(largest % base);
+    Unsigned value = 0;
+    bool overflow = false;
+    unsigned digit;
+    while ((digit = (unsigned)digit_value(*next)) < base) {
+        if (value > limit || (value == limit && digit > last_digit)) overflow = true;
+        value = value * base + digit;
+        next++;
+    }
+    result.value = value;
+    result.overflow = overflow;
+}
+
+template <class Unsigned>
+bool scan_plain_text(TextReader &reader, int base, int32_t width, IntegerScan<Unsigned> &result) {
+    if ((base != 10 && base != 16 && base != 0) || width != unlimited_width) return false;
+    const unsigned char *start = reader.position(), *next = start;
+    while (isspace(*next)) next++;
+    bool negative = *next == '-';
+    if (*next == '+' || *next == '-') next++;
+    bool prefixed = next[0] == '0' && (next[1] == 'x' || next[1] == 'X') && digit_value(next[2]) < 16;
+    if (base == 16 || (base == 0 && prefixed)) {
+        if (prefixed) next += 2;
+        if (digit_value(*next) >= 16) return false;
+        accumulate<Unsigned, 16>(next, result);
+    } else {
+        unsigned first = (unsigned)*next - '0';
+        if (first > 9 || (base == 0 && first == 0)) return false;
+        accumulate<Unsigned, 10>(next, result);
+    }
+    reader.move_to(next);
+    result.used = result.consumed = (int32_t)(next - start);
+    result.negative = negative;
+    result.complete = true;
+    return true;
+}
+
 }  // namespace
 
 IntegerScan<uint32_t> scan_integer32(StreamReader &reader, int base, int32_t width) {
     return scan<uint32_t>(reader, base, width);
 }
 IntegerScan<uint32_t> scan_integer32(TextReader &reader, int base, int32_t width) {
+    IntegerScan<uint32_t> result{};
+    if (scan_plain_text(reader, base, width, result)) return result;
     return scan<uint32_t>(reader, base, width);
 }
 IntegerScan<uint64_t> scan_integer64(StreamReader &reader, int base, int32_t width) {
     return scan<uint64_t>(reader, base, width);
 }
 IntegerScan<uint64_t> scan_integer64(TextReader &reader, int base, int32_t width) {
+    IntegerScan<uint64_t> result{};
+    if (scan_plain_text(reader, base, width, result)) return result;
     return scan<uint64_t>(reader, base, width);
 }

@@ -30,6 +30,9 @@ public:
         return c;
     }
     void give_back(int) { next_--; }
+    // Direct access for the scanners' quick paths over plain text.
+    const unsigned char *position() const { return next_; }
+    void move_to(const unsigned char *position) { next_ = position; }
 private:
     const unsigned char *next_;
 };
