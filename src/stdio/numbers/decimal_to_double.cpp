@@ -6,7 +6,6 @@
 // within half a unit of it.
 #include "stdio/numbers/decimal_to_double.h"
 #include "stdio/numbers/big_integer.h"
-#include <math.h>
 
 namespace {
 
@@ -180,18 +179,4 @@ ConvertedValue convert_decimal_digits(const char *digits, int count, int32_t exp
         }
     }
     return exact_conversion(digits, count, exponent);
-}
-
-double decimal_to_double(const DecimalRecord &record) {
-    if (record.digit_count < 1 || record.digits[0] == '0') return 0.0;
-    if (record.digits[0] == 'I') return record.sign ? -__builtin_inf() : __builtin_inf();
-    if (record.digits[0] == 'N') return *__nan_val;
-    int count = record.digit_count;
-    int32_t exponent = record.exponent;
-    if (count > decimal_max_digits) {
-        exponent += count - decimal_max_digits;
-        count = decimal_max_digits;
-    }
-    double value = convert_decimal_digits(record.digits, count, exponent).value;
-    return record.sign ? -value : value;
 }

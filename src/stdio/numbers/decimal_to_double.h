@@ -12,11 +12,6 @@ struct ConvertedValue {
     bool overflowed;
 };
 
-// `count` digits '1'-'9' first, at most 32 of them; value = digits read as an
+// `count` digits, the first of them not 0, at most 32; value = digits read as an
 // integer x 10^exponent.
 ConvertedValue convert_decimal_digits(const char *digits, int count, int32_t exponent);
-
-// The record form: sign byte applied, 'I' and 'N' records give infinity and
-// NaN, an empty record or a first digit 0 gives +0.0; more than 32 digits use
-// the first 32 and raise the exponent by the rest.
-double decimal_to_double(const DecimalRecord &record);
