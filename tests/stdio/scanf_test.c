@@ -210,6 +210,13 @@ static void test_streams(void)
     stream = file_with(name, "1.5e+");
     CHECK_EQ(fscanf(stream, "%lf", &d), -1);               /* the exponent never came */
     fclose(stream);
+
+    harness_group("scanf reads standard input");
+    fclose(file_with(name, "7 seven\n"));
+    CHECK(freopen(name, "r", stdin) == stdin);
+    CHECK_EQ(scanf("%d %7s", &value, word), 2);
+    CHECK(value == 7 && strcmp(word, "seven") == 0);
+    CHECK_EQ(scanf("%d", &value), -1);
     remove(name);
 }
 

@@ -26,6 +26,7 @@ constexpr int largest_exact_power = 22;
 
 uint64_t bits_of(double x) { return __builtin_bit_cast(uint64_t, x); }
 double double_of(uint64_t bits) { return __builtin_bit_cast(double, bits); }
+double smallest_normal() { return double_of(hidden_bit); }
 
 // A binary value mantissa x 2^exponent, the mantissa a 53-bit integer with
 // its top bit set; the exponent is unbounded.
@@ -156,7 +157,15 @@ ConvertedValue exact_conversion(const char *digits, int count, int32_t exponent)
     }
 
     int biased = candidate.exponent + 52 + exponent_bias;
-    if (biased < 1) return {0.0, false};
+    if (biased < 1) {
+        // Below the smallest normal double on a grid without a lower limit.
+        // On the format's own grid (subnormal spacing) the value may still
+        // round up to the smallest normal: at or past the midpoint between
+        // it and the largest subnormal. Anything less is no result at all.
+        Binary largest_subnormal{hidden_bit - 1, -1074};
+        if (compare_with_midpoint_above(value, largest_subnormal) >= 0) return {smallest_normal(), false};
+        return {0.0, false};
+    }
     if (biased > largest_biased_exponent) return {__builtin_inf(), true};
     return {double_of(((uint64_t)biased << 52) | (candidate.mantissa & (hidden_bit - 1))), false};
 }

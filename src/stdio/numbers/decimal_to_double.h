@@ -5,8 +5,8 @@
 #include <stdint.h>
 
 // The result of converting a positive decimal value: a normal double, 0
-// for a value below the smallest normal double (the library produces no
-// subnormal results), or infinity, which `overflowed` reports.
+// for a value that rounds below the smallest normal double (the library
+// produces no subnormal results), or infinity, which `overflowed` reports.
 struct ConvertedValue {
     double value;
     bool overflowed;
