@@ -24,8 +24,9 @@ extern const long double *const __huge_val_extended;
 #define HUGE_VAL (*__huge_val)
 #define HUGE_VALF (*__huge_val_float)
 #define HUGE_VALL (*__huge_val_extended)
-#define INFINITY (*__huge_val_float)
-#define NAN (*__nan_val_float)
+/* Constant expressions, usable in static initialisers. */
+#define INFINITY (__builtin_inff())
+#define NAN (__builtin_nanf(""))
 
 /* What ilogb answers for zero and for NaN. */
 #define FP_ILOGB0 (-2147483647)

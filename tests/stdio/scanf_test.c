@@ -42,6 +42,7 @@ static void test_results_and_literals(void)
         {"0xg", "%x", 0, -7, -7},
         {"- 1", "%d", 0, -7, -7},
         {"4294967297", "%d", 1, 1, -7},   /* overflow wraps, no clamping */
+        {"123456", "%4294967298d", 1, 123456, -7}, /* a width past int means no limit */
     };
     for (size_t i = 0; i < COUNT_OF(cases); i++) {
         a = -7, b = -7;
