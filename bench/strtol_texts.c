@@ -1,5 +1,6 @@
 /* strtol and strtoul over decimal, hexadecimal and prefixed texts of assorted
- * lengths, and atoi. */
+ * lengths, and atoi. One text in 16 is out of range for strtol and atoi,
+ * which then store errno; strtol-10-in-range leaves it out. */
 #include <stdlib.h>
 #include "timer.h"
 
@@ -16,6 +17,17 @@ static void decimal(void)
     for (index = 0; index < CALLS; index++) {
         char *end;
         bench_sink += (unsigned long)strtol(texts[index & 15], &end, 10) + (unsigned long)(end - texts[index & 15]);
+    }
+}
+
+/* The same texts less the one out of range, so no call stores errno. */
+static void decimal_in_range(void)
+{
+    long index;
+    for (index = 0; index < CALLS; index++) {
+        const char *text = texts[index & 15];
+        if (text[0] == '4' && text[1] == '2') text = "429496729";
+        bench_sink += (unsigned long)strtol(text, NULL, 10);
     }
 }
 
@@ -41,6 +53,7 @@ static void ascii_to_int(void)
 int main(void)
 {
     bench_run("strtol-10", decimal);
+    bench_run("strtol-10-in-range", decimal_in_range);
     bench_run("strtoul-0", any_base);
     bench_run("strtoul-16", hexadecimal);
     bench_run("atoi", ascii_to_int);
