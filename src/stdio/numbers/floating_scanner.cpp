@@ -15,20 +15,6 @@ constexpr int32_t smallest_exponent = -32768;
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-template <class Reader>
-struct Field {
-    Reader &reader;
-    int32_t width;
-    int32_t consumed = 0;
-    int c;
-
-    Field(Reader &source, int32_t limit) : reader(source), width(limit), c(source.get()) {}
-    void consume() {
-        consumed++;
-        c = consumed >= width ? not_read : reader.get();
-    }
-};
-
 // The digits seen so far: significant ones in the record, the power of ten
 // of the last one in `adjustment`.
 struct Digits {
@@ -53,7 +39,7 @@ template <class Reader>
 FloatingScan scan(Reader &reader, int32_t width) {
     FloatingScan result{};
     if (width < 1) return result;
-    Field<Reader> field(reader, width);
+    ScanField<Reader> field(reader, width);
     int32_t skipped = 0;
     while (field.c >= 0 && isspace(field.c)) {
         skipped++;
@@ -107,7 +93,7 @@ FloatingScan scan(Reader &reader, int32_t width) {
         }
         if (exponent_negative) exponent_value = -exponent_value;
     }
-    if (field.c >= 0) reader.give_back(field.c);
+    field.give_back_read_ahead();
 
     result.consumed = field.consumed + skipped;
     result.complete = complete;

@@ -25,31 +25,12 @@ constexpr DigitTable digit_table;
 
 int digit_value(int c) { return digit_table.values[c & 0xFF]; }
 
-// One field being read: the character in hand and the counts.
-template <class Reader>
-struct Field {
-    Reader &reader;
-    int32_t width;
-    int32_t consumed = 0;
-    int c;
-
-    Field(Reader &source, int32_t limit) : reader(source), width(limit), c(source.get()) {}
-    // Takes the character in hand; reads the next one while the width lasts.
-    void consume() {
-        consumed++;
-        c = consumed >= width ? not_read : reader.get();
-    }
-    void give_back_read_ahead() {
-        if (c >= 0) reader.give_back(c);
-    }
-};
-
 template <class Unsigned, class Reader>
 IntegerScan<Unsigned> scan(Reader &reader, int base, int32_t width) {
     IntegerScan<Unsigned> result{};
     if (base < 0 || base == 1 || base > 36 || width < 1) return result;
 
-    Field<Reader> field(reader, width);
+    ScanField<Reader> field(reader, width);
     int32_t skipped = 0;
     while (field.c >= 0 && isspace(field.c)) {
         skipped++;

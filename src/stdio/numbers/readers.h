@@ -36,3 +36,23 @@ public:
 private:
     const unsigned char *next_;
 };
+
+// One field being scanned: the character in hand (or not_read once the
+// width is used up) and the characters consumed, white space apart.
+template <class Reader>
+struct ScanField {
+    Reader &reader;
+    int32_t width;
+    int32_t consumed = 0;
+    int c;
+
+    ScanField(Reader &source, int32_t limit) : reader(source), width(limit), c(source.get()) {}
+    // Takes the character in hand; reads the next one while the width lasts.
+    void consume() {
+        consumed++;
+        c = consumed >= width ? not_read : reader.get();
+    }
+    void give_back_read_ahead() {
+        if (c >= 0) reader.give_back(c);
+    }
+};
