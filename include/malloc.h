@@ -85,6 +85,19 @@ void unchecked_free(void *address);
 void *unchecked_realloc(void *address, size_t size);
 void *sbrk(ptrdiff_t increment);
 
+/* The debugging heap: what a check found, handed to the report function. */
+enum mcheck_status {
+    MCHECK_OK = 0,           /* no problem */
+    MCHECK_FREE = 1,         /* block freed twice */
+    MCHECK_FREED_WRITTEN = 2,/* freed block written to */
+    MCHECK_HEAD = 3,         /* memory before the block (its header) damaged */
+    MCHECK_TAIL = 4          /* memory after the block damaged */
+};
+int _mcheck(void (*report)(enum mcheck_status status), struct heap_descriptor *heap,
+            struct heap_operations *table);
+int mcheck(void (*report)(enum mcheck_status status));
+int mprobe(void *address);
+
 /* Any heap. */
 void *_malloc(size_t size, struct heap_descriptor *heap, struct heap_operations *table);
 void _free(void *address, struct heap_descriptor *heap, struct heap_operations *table);

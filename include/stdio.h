@@ -166,6 +166,11 @@ int vprintf(const char *format, __builtin_va_list args);
 int vsprintf(char *s, const char *format, __builtin_va_list args);
 int sprintf(char *s, const char *format, ...);
 
+/* Formatted input. */
+int fscanf(FILE *stream, const char *format, ...);
+int scanf(const char *format, ...);
+int sscanf(const char *s, const char *format, ...);
+
 /* The inline character paths: one decrement and one memory access while the
  * stream's window has room (buf_left non-zero), the exported slow path
  * otherwise. buf_left counts down in unsigned arithmetic because an

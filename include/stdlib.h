@@ -38,6 +38,15 @@ void srandom(unsigned int seed);
 char *initstate(unsigned int seed, char *state, size_t size);
 char *setstate(char *state);
 
+double strtod(const char *__restrict s, char **__restrict end);
+double atof(const char *s);
+long strtol(const char *__restrict s, char **__restrict end, int base);
+unsigned long strtoul(const char *__restrict s, char **__restrict end, int base);
+long long strtoll(const char *__restrict s, char **__restrict end, int base);
+unsigned long long strtoull(const char *__restrict s, char **__restrict end, int base);
+int atoi(const char *s);
+long atol(const char *s);
+
 int abs(int value);
 long labs(long value);
 div_t div(int numerator, int denominator);

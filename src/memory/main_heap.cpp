@@ -34,6 +34,7 @@ void start_main_heap() {
     clear(&main_heap_table, sizeof main_heap_table);
     main_heap_table.core = main_heap_core;
     main_heap_table.free_pages = _kfree_memory_;
+    start_heap_debugging_from_environment();
 }
 
 void terminate_main_heap() {

@@ -8,6 +8,9 @@ extern heap_operations main_heap_table;
 
 // Start-up: the "gen_malloc" semaphore and the core and free-pages slots.
 void start_main_heap();
+// Start-up, last step: the debugging heap when MALLOC_DEBUG is set
+// (memory/debug/mcheck.cpp).
+void start_heap_debugging_from_environment();
 // The "heap" area of 4096 bytes at or above 0x80001000; false on failure.
 bool create_heap_area();
 // Termination: the semaphore goes, the lock reads "no semaphore".

@@ -8,6 +8,8 @@ int fail_with(int32_t code) {
     return -1;
 }
 
+void store_code(int32_t code) { errno = code; }
+
 int status_result(int32_t result) { return result == 0 ? 0 : fail_with(result); }
 
 int32_t value_result(int32_t result) { return result >= 0 ? result : fail_with(result); }

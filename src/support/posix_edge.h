@@ -14,5 +14,8 @@ int32_t value_result(int32_t result);
 int32_t transfer_result(int32_t count, int32_t status);
 // A code the library detected itself: stored in errno, -1 returned.
 int fail_with(int32_t code);
+// A code the library detected itself, stored in errno by a function whose
+// result is a value of its own (a saturated number, a range result).
+void store_code(int32_t code);
 
 }  // namespace posix_edge

@@ -1,0 +1,18 @@
+# Copies ARCHIVE to OUTPUT with each defined global name N renamed to
+# reference_N (the compiler's own helper thunks keep their names).
+execute_process(COMMAND nm -g --defined-only ${ARCHIVE} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "nm failed on ${ARCHIVE}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(renames "")
+foreach(line IN LISTS lines)
+    if(line MATCHES "^[0-9a-f]+ [A-Z] ([A-Za-z0-9_]+)$")
+        string(APPEND renames "${CMAKE_MATCH_1} reference_${CMAKE_MATCH_1}\n")
+    endif()
+endforeach()
+file(WRITE ${OUTPUT}.renames "${renames}")
+execute_process(COMMAND objcopy --redefine-syms=${OUTPUT}.renames ${ARCHIVE} ${OUTPUT} RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "objcopy failed on ${ARCHIVE}")
+endif()
