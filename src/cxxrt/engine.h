@@ -44,6 +44,10 @@ bool specification_allows(const uint8_t *action, const char *thrown);
 
 }  // namespace eh
 
+// The registry (exported): the argument is an image's eh::TableDescriptor.
+extern "C" void _RegisterExceptionTables(void *descriptor);
+extern "C" void _UnRegisterExceptionTables(void *descriptor);
+
 // Assembly: loads the context's registers, resets the floating-point unit
 // and jumps to the handler; the stack stays as deep as it is.
 extern "C" [[noreturn]] void __eh_enter_handler(const eh::ThrowContext *context, uint32_t handler);

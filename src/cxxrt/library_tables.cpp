@@ -4,12 +4,7 @@
 // they are written here: each entry's offset to its record, and each
 // record's offset to its action area.
 #include "cxxrt/library_tables.h"
-#include "cxxrt/tables.h"
-
-extern "C" {
-void _RegisterExceptionTables(eh::TableDescriptor *descriptor);
-void _UnRegisterExceptionTables(eh::TableDescriptor *descriptor);
-}
+#include "cxxrt/engine.h"
 
 namespace {
 

@@ -74,14 +74,16 @@ Lookup lookup(uint32_t return_address) {
 
 extern "C" {
 
-void _RegisterExceptionTables(eh::TableDescriptor *descriptor) {
+void _RegisterExceptionTables(void *image_descriptor) {
+    auto *descriptor = (eh::TableDescriptor *)image_descriptor;
     eh::TableDescriptor **link = &registry_head;
     while (*link && first_start(*link) > first_start(descriptor)) link = &(*link)->next;
     descriptor->next = *link;
     *link = descriptor;
 }
 
-void _UnRegisterExceptionTables(eh::TableDescriptor *descriptor) {
+void _UnRegisterExceptionTables(void *image_descriptor) {
+    auto *descriptor = (eh::TableDescriptor *)image_descriptor;
     for (eh::TableDescriptor **link = &registry_head; *link; link = &(*link)->next) {
         if (*link == descriptor) {
             *link = descriptor->next;
