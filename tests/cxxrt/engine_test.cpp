@@ -33,14 +33,14 @@ void (*const destroy_logged)() = (void (*)())log_destroyed;
 // What the last catch block saw.
 CatchRecord seen;
 CatchRecord *seen_record;
-const char *seen_what;
+char seen_what[64];  // copied: the text goes with the exception
 void remember(CatchRecord *record, Step *) {
     seen = *record;
     seen_record = record;
 }
 void remember_what(CatchRecord *record, Step *step) {
     remember(record, step);
-    seen_what = __what(*(const exception *)record->value);
+    strcpy(seen_what, __what(*(const exception *)record->value));
 }
 
 void catching_by_base_class() {
