@@ -172,6 +172,38 @@ void reports() {
     CHECK(strstr(text, "table has ") != nullptr);
 }
 
+// 25 call sites in one function, each called `rounds` times.
+#define FIVE_SITES(base) \
+    blocks[base] = operator new(4); blocks[base + 1] = operator new(4); blocks[base + 2] = operator new(4); \
+    blocks[base + 3] = operator new(4); blocks[base + 4] = operator new(4);
+__attribute__((noipa)) void allocate_at_25_sites(void **blocks) {
+    FIVE_SITES(0) FIVE_SITES(5) FIVE_SITES(10) FIVE_SITES(15) FIVE_SITES(20)
+}
+
+void reports_list_twenty_groups() {
+    harness_group("a report lists 20 groups at most, equal counts by ascending call address");
+    static void *blocks[20][25];
+    for (auto &round : blocks) allocate_at_25_sites(round);
+    const char *text = captured([] { DumpNewLeakCheckTable(); });
+    int lines = 0;
+    uint32_t previous = 0;
+    bool ascending = true;
+    for (const char *line = strstr(text, "call address: "); line; line = strstr(line + 1, "call address: ")) {
+        lines++;
+        uint32_t address = 0;
+        for (const char *digit = line + 14; *digit != ','; digit++)
+            address = address * 16 + (uint32_t)(*digit <= '9' ? *digit - '0' : *digit - 'a' + 10);
+        if (address <= previous) ascending = false;
+        previous = address;
+        static const char tail[] = ", 20 calls, total size 80";
+        CHECK(strncmp(strchr(line, '\n') - (sizeof tail - 1), tail, sizeof tail - 1) == 0);
+    }
+    CHECK_EQ(lines, 20);
+    CHECK(ascending);
+    for (auto &round : blocks)
+        for (void *block : round) operator delete(block);
+}
+
 void growing() {
     harness_group("the 2041st record grows the malloc table to 4261 slots");
     SetMallocLeakChecking(false);
@@ -202,6 +234,7 @@ int main() {
     released_twice_or_by_the_wrong_family();
     operator_new_and_delete();
     reports();
+    reports_list_twenty_groups();
     growing();
     SetMallocLeakChecking(false);
     SetNewLeakChecking(false);
