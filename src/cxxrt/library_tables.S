@@ -18,7 +18,7 @@ __eh_described_code_end:
 __eh_framed_record:
 	.byte RECORD_NO_CALL_SITES | RECORD_SAVES_EBX
 __eh_end_record:
-	.byte RECORD_NO_CALL_SITES
+	.byte RECORD_NOT_DESCRIBED	/* the library's other code has no record */
 
 	.section .data.rel.ro, "aw", @progbits
 	.p2align 2

@@ -11,6 +11,7 @@
 #define RECORD_SAVES_EBX 0x08
 #define RECORD_SAVES_ESI 0x40
 #define RECORD_SAVES_EDI 0x80
+#define RECORD_NOT_DESCRIBED 0x02	/* a bit records never set: no record */
 #define LAST_ACTION 0x8000
 
 #define KIND_DESTROY_PARTIAL_ARRAY 6

@@ -55,6 +55,7 @@ Lookup lookup(uint32_t return_address) {
     if (!function) return {nullptr, nullptr};
 
     const uint8_t *record = (const uint8_t *)(function->start + function->record_offset);
+    if (record[0] & ~kKnownFlags) return {nullptr, nullptr};
     if (record[0] & kNoCallSites) return {record, nullptr};
     uint32_t action_area = function->start + read32(record + kRecordActionOffset);
     uint16_t sites = read16(record + kRecordCallSiteCount);

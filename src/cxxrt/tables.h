@@ -31,6 +31,11 @@ enum RecordFlags : uint8_t {
     kSavesEsi = 0x40,
     kSavesEdi = 0x80,
 };
+// Records never set the other bits. One that does describes no function:
+// the library ends its table with such a record, so that its code beyond
+// the described functions has no record (and an exception meeting it ends
+// in terminate) instead of passing for the last function.
+constexpr uint8_t kKnownFlags = kNoCallSites | kSavesEbx | kSavesEsi | kSavesEdi;
 constexpr int kRecordActionOffset = 1;
 constexpr int kRecordCallSiteCount = 5;
 constexpr int kRecordCallSites = 7;

@@ -123,6 +123,15 @@ void function_ranges_and_registry_order() {
     };
     for (const Case &test : cases) CHECK_EQ(eh::lookup(test.address).record != nullptr, test.found);
 
+    harness_group("a record with flag bits that records never set is no record");
+    static const uint8_t not_a_record = 0x02;
+    FunctionEntry marked[] = {{kBase + 0x5000, (uint32_t)&not_a_record - (kBase + 0x5000)}, {eh::kEndMarker, 0}};
+    TableDescriptor marked_tables = {marked, &marked[1].start, nullptr};
+    _RegisterExceptionTables(&marked_tables);
+    CHECK(eh::lookup(kBase + 0x5000).record == nullptr);
+    CHECK(eh::lookup(kBase + 0x9000).record == nullptr);
+    _UnRegisterExceptionTables(&marked_tables);
+
     harness_group("withdrawing tables");
     _UnRegisterExceptionTables(&middle_tables);
     CHECK(high_tables.next == &low_tables);

@@ -65,6 +65,10 @@ int main(int argc, char **argv) {
         set_terminate(terminate_handler_exiting);
         Step invalid = make_step(invalid_action, &throwing);
         under_catch_any(&invalid);
+    } else if (!strcmp(mode, "bad-register-location")) {
+        set_terminate(terminate_handler_exiting);
+        Step bad = make_step(bad_register_location, &throwing);
+        under_catch_any(&bad);
     } else if (!strcmp(mode, "rethrow-outside-catch")) {
         set_terminate(terminate_handler_exiting);
         Step rethrowing = thrower(nullptr, nullptr);
