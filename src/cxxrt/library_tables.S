@@ -32,6 +32,7 @@ __eh_library_functions:
 	LIBRARY_FUNCTION(__construct_new_array, __construct_new_array_record, __construct_new_array_actions)
 	LIBRARY_FUNCTION(__construct_array, __construct_array_record, __construct_array_actions)
 	LIBRARY_FUNCTION(_ZnwjRK9nothrow_t, __new_nothrow_record, __new_nothrow_actions)
+	LIBRARY_FUNCTION(__default_new_handler, __default_new_handler_record, __default_new_handler_actions)
 	LIBRARY_FUNCTION(__eh_described_code_end, __eh_end_record, 0)
 __eh_library_function_count:
 	.long (__eh_library_function_count - __eh_library_functions) / 12

@@ -7,17 +7,11 @@
 #include <new>
 #include <stdlib.h>
 
+// Throws bad_alloc (default_new_handler.S).
+extern "C" __attribute__((visibility("hidden"))) void __default_new_handler();
+
 namespace {
-
-// Throws bad_alloc; like the compiler's code for a function declared
-// throw(bad_alloc), which this is.
-FRAMED void default_new_handler() {
-    KEEP_FRAME();
-    throw_bad_alloc();
-}
-
-new_handler current_new_handler = default_new_handler;
-
+new_handler current_new_handler = __default_new_handler;
 }  // namespace
 
 const nothrow_t nothrow = {};
