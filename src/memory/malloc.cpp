@@ -1,3 +1,8 @@
 #include "memory/entry_points.h"
+#include "memory/leak_checking.h"
 
-extern "C" void *malloc(size_t size) { return main_heap_malloc(size); }
+extern "C" void *malloc(size_t size) {
+    void *block = main_heap_malloc(size);
+    if (block && MallocLeakChecking()) record_malloc_from(__builtin_frame_address(0), block, size);
+    return block;
+}

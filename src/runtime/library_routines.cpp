@@ -1,4 +1,5 @@
 // The library's own initialisation and termination routines.
+#include "cxxrt/library_tables.h"
 #include "memory/main_heap.h"
 #include "runtime/exit_handlers.h"
 #include "runtime/image_statics.h"
@@ -9,8 +10,7 @@
 extern "C" {
 
 int _init_routine_() {
-    // (The registration of the library's exception tables comes first, here,
-    // with the exception-table registry.)
+    register_library_tables();
     start_main_heap();
     timing_setup();
     if (!create_heap_area()) exit(1);
@@ -23,8 +23,7 @@ int _term_routine_() {
     run_exit_handlers();
     delete_library_semaphores();
     terminate_main_heap();
-    // (The withdrawal of the library's exception tables comes last, here,
-    // with the exception-table registry.)
+    withdraw_library_tables();
     return 0;
 }
 
