@@ -2,9 +2,9 @@
 // per-file-system names of a volume's desktop and trash, and the creation
 // of a directory with every missing parent.
 #include "kernel/syscalls.h"
-#include "support/environment_value.h"
 #include <errno.h>
 #include <stddef.h>
+#include <stdlib.h>
 #include <find_directory.h>
 #include <fs_info.h>
 #include <string.h>
@@ -139,7 +139,7 @@ extern "C" status_code find_directory(int32_t kind, dev_t volume, bool create, c
     }
     if (strncmp(place.path, home_marker, sizeof home_marker - 1) == 0) {
         place.path += sizeof home_marker - 1;
-        const char *home = environment_value("HOME");
+        const char *home = getenv("HOME");
         place.prefix_text = home ? home : default_home;
     }
 

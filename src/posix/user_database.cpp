@@ -5,6 +5,7 @@
 #include "posix/users.h"
 #include <pwd.h>
 #include <stddef.h>
+#include <find_directory.h>
 #include <stdlib.h>
 
 // The user record: six fields, 24 bytes.
@@ -34,7 +35,7 @@ char *home() {
 
 int32_t identifier(const char *name) {
     const char *value = getenv(name);
-    return value ? users::decimal_value(value) : default_identifier;
+    return value ? atoi(value) : default_identifier;
 }
 
 struct passwd *fill_user() {

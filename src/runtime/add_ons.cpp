@@ -6,25 +6,9 @@
 #include "runtime/image_routines.h"
 #include "kernel/syscalls.h"
 #include <native.h>
-
-extern "C" char **environ;
+#include <stdlib.h>
 
 namespace {
-
-// The value of an environment variable, or null when it is unset: the
-// search paths are read afresh on every load and passed on unchanged.
-const char *environment_value(const char *name) {
-    for (char **entry = environ; entry && *entry; entry++) {
-        const char *text = *entry;
-        const char *wanted = name;
-        while (*wanted && *text == *wanted) {
-            text++;
-            wanted++;
-        }
-        if (!*wanted && *text == '=') return text + 1;
-    }
-    return nullptr;
-}
 
 // Holds the add-on lock for one load or unload.
 class AddOnLockHolder {
@@ -41,8 +25,8 @@ extern "C" {
 
 image_ident load_add_on(const char *path) {
     AddOnLockHolder holder;
-    const char *library_path = environment_value("LIBRARY_PATH");
-    const char *add_on_path = environment_value("ADDON_PATH");
+    const char *library_path = getenv("LIBRARY_PATH");
+    const char *add_on_path = getenv("ADDON_PATH");
     image_ident image = _kload_add_on_(path, add_on_path, library_path);
     if (image < 0) return image;
     image_info info;

@@ -2,8 +2,8 @@
 // default zone; the name last loaded is remembered so that an unchanged
 // name costs one comparison. Sets tzname, timezone and daylight.
 #include "kernel/syscalls.h"
-#include "support/environment_value.h"
 #include "time/zone.h"
+#include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
@@ -62,7 +62,7 @@ long timezone = 0;
 int daylight = 0;
 
 void tzset(void) {
-    const char *name = environment_value("TZ");
+    const char *name = getenv("TZ");
     char kernel_name[zone::name_capacity];
     if (!name) {
         if (_kget_tzfilename_(kernel_name, sizeof kernel_name) != 0) {

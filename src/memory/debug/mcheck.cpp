@@ -39,17 +39,8 @@ void default_report(int status) {
     debugger(buffer);
 }
 
-// The environment's value for `name`, or null. (Read directly: this runs
-// during the library's start-up.)
-const char *environment_value(const char *name) {
-    size_t length = strlen(name);
-    for (char **entry = environ; entry && *entry; entry++)
-        if (strncmp(*entry, name, length) == 0 && (*entry)[length] == '=') return *entry + length + 1;
-    return nullptr;
-}
-
 uint32_t setting(const char *name, uint32_t fallback) {
-    const char *text = environment_value(name);
+    const char *text = getenv(name);
     return text ? (uint32_t)atoi(text) : fallback;
 }
 
@@ -99,5 +90,5 @@ int mprobe(void *address) {
 // The main heap's start-up step: MALLOC_DEBUG in the environment, whatever
 // its value, switches the debugging heap on.
 void start_heap_debugging_from_environment() {
-    if (environment_value("MALLOC_DEBUG")) mcheck(nullptr);
+    if (getenv("MALLOC_DEBUG")) mcheck(nullptr);
 }
