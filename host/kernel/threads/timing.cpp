@@ -24,14 +24,37 @@ int64_t microseconds_of(const host::Timespec &time) {
     return (int64_t)time.seconds * 1000000 + time.nanoseconds / 1000;
 }
 
+// One reading of the clock with the cycles around it: of a few tries, the
+// one with the fewest cycles between its two counts, so that a thread
+// preempted while reading does not skew the pairing.
+struct ClockSample {
+    int64_t microseconds;
+    uint64_t cycles;  // the middle of the bracket
+};
+
+ClockSample sample_clock() {
+    ClockSample best{0, 0};
+    uint64_t best_width = ~0ull;
+    for (int attempt = 0; attempt < 5; attempt++) {
+        uint64_t before = read_cycles();
+        int64_t now = monotonic_microseconds();
+        uint64_t after = read_cycles();
+        if (after - before < best_width) {
+            best_width = after - before;
+            best = {now, before + (after - before) / 2};
+        }
+    }
+    return best;
+}
+
 // Counts cycles against the host's monotonic clock over about 20 ms.
 uint32_t calibrate() {
-    int64_t start_time = monotonic_microseconds();
-    uint64_t start_cycles = read_cycles();
+    ClockSample start = sample_clock();
     host::Timespec pause{0, 20 * 1000 * 1000};
     host::call(host::nr_nanosleep, (long)&pause, 0);
-    int64_t elapsed = monotonic_microseconds() - start_time;
-    uint64_t cycles = read_cycles() - start_cycles;
+    ClockSample end = sample_clock();
+    int64_t elapsed = end.microseconds - start.microseconds;
+    uint64_t cycles = end.cycles - start.cycles;
     if (elapsed <= 0 || cycles == 0) return 0;
     return (uint32_t)(((uint64_t)elapsed << 32) / cycles);
 }
