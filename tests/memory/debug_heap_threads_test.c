@@ -1,13 +1,16 @@
 /* The debugging heap at level 10 under threads: four threads allocate,
  * grow and free at once while every 50th debug call checks the whole heap,
- * with no report and no lost block; then reports about a damaged block,
- * made from all four at once, reach the report function one at a time. */
+ * with no report and no lost block; four threads resizing blocks of their
+ * own never show a full check a block without its back guard; then reports
+ * about a damaged block, made from all four at once, reach the report
+ * function one at a time. */
 #include "debug_heap_fixtures.h"
 #include <native.h>
 #include <stdlib.h>
 
 #define THREADS 4
 #define ROUNDS 1500
+#define RESIZES 10000
 
 static volatile int32_t inside, overlaps, tail_reports, other_reports;
 
@@ -44,6 +47,20 @@ static int32_t churn(void *argument)
     return 0;
 }
 
+/* Each thread shrinks and grows a block of its own, over and over: the part
+ * cut off is filled with 0x95 where the new back guard goes, so a full
+ * check that sees the block before its guard is written reports it. */
+static int32_t resize(void *argument)
+{
+    char *block = malloc(200);
+    for (int round = 0; round < RESIZES; round++) {
+        block = realloc(block, round & 1 ? 200 : 20);
+        if (!block) return 1;
+    }
+    free(block);
+    return 0;
+}
+
 static char *damaged;
 
 static int32_t probe_damaged(void *argument)
@@ -73,6 +90,11 @@ int main(void)
     CHECK_EQ(mcheck(serialised_report), 0);
     harness_group("four threads at once: consistent lists, periodic checks find nothing");
     CHECK_EQ(run_threads(churn), 0);
+    CHECK_EQ(tail_reports + other_reports, 0);
+
+    harness_group("a block is whole, back guard included, before a full check can see it");
+    tail_reports = other_reports = 0;
+    CHECK_EQ(run_threads(resize), 0);
     CHECK_EQ(tail_reports + other_reports, 0);
 
     harness_group("reports from several threads come one at a time");

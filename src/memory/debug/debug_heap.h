@@ -95,6 +95,10 @@ bool periodic_check();
 // Lists (callers hold the list's lock).
 void push_live(Header *header);
 void unlink_live(Header *header);
+// Puts a whole block (header, data and back guard written) on the live-block
+// list under its lock, at the levels that keep one; from then on full checks
+// in other threads see it.
+void list_live(Header *header);
 
 // The three debug operations.
 void *debug_malloc(size_t size, heap_descriptor *heap, heap_operations *table);

@@ -76,6 +76,13 @@ void push_live(Header *header) {
     state.live_head = header;
 }
 
+void list_live(Header *header) {
+    if (!keeps_live_list()) return;
+    state.live_lock.lock();
+    push_live(header);
+    state.live_lock.unlock();
+}
+
 void unlink_live(Header *header) {
     if (header->previous)
         header->previous->next = header->next;
@@ -96,11 +103,7 @@ void *debug_malloc(size_t size, heap_descriptor *heap, heap_operations *table) {
     record_call_chain((const uint32_t *)__builtin_frame_address(0), header->call_addresses);
     fill(header, 0, (int32_t)size, fill_new);
     write_back_guard(header);
-    if (keeps_live_list()) {
-        state.live_lock.lock();
-        push_live(header);
-        state.live_lock.unlock();
-    }
+    list_live(header);
     return data_of(header);
 }
 
@@ -174,23 +177,18 @@ void *debug_realloc(void *address, size_t size, heap_descriptor *heap, heap_oper
     Header *moved = (Header *)_realloc(header, total, heap, table);
     if (!moved) {
         // The old block stays allocated: back on the list, links sound.
-        if (header && listed) {
-            state.live_lock.lock();
-            push_live(header);
-            state.live_lock.unlock();
-        }
+        if (header) list_live(header);
         return nullptr;
     }
-    if (listed) {
-        state.live_lock.lock();
-        push_live(moved);
-    }
+    // The block is off the list until it is whole again: a full check run
+    // by another thread meanwhile would otherwise find the new size with no
+    // back guard behind it yet.
     mark_live(moved, (int32_t)size);
     // A block that starts here has no chain of its own yet: this call's.
     if (!header) record_call_chain((const uint32_t *)__builtin_frame_address(0), moved->call_addresses);
     if (size_is_sane(old_size)) fill(moved, old_size, (int32_t)size, fill_grown);
-    if (listed) state.live_lock.unlock();
     write_back_guard(moved);
+    list_live(moved);
     return data_of(moved);
 }
 
