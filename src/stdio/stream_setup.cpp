@@ -15,11 +15,11 @@ void stream_setup(FILE *stream, const ModeBlock &mode, void *buffer, uint32_t si
     stream->has_error = 0;
     stream->file_offset = 0;
     if (size != 0)
-        setvbuf(stream, (char *)buffer, fully_buffered, size);
+        set_buffering(stream, (char *)buffer, fully_buffered, size);
     else
-        setvbuf(stream, nullptr, unbuffered, 0);
+        set_buffering(stream, nullptr, unbuffered, 0);
     stream->buf_next = stream->buf_base;
-    stream->buf_left = 0;
+    window_left(stream) = 0;
     install_callbacks(stream);
     stream->cookie = 0;
 }
@@ -39,5 +39,5 @@ void open_string_stream(FILE *stream, void *memory, uint32_t size, StreamDirecti
     window_reset(stream);
     // An empty text has an empty window: the spare byte that stands in for
     // the missing buffer is never handed out as data.
-    if (size == 0) stream->buf_left = 0;
+    if (size == 0) window_left(stream) = 0;
 }

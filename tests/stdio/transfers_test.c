@@ -223,7 +223,7 @@ static void line_output(void)
     CHECK(ferror(stdout));
     clearerr(stdout);
     fflush(stdout);
-    CHECK_TEXT(file_text(fd), "line\npart\nlost\n");
+    CHECK_TEXT(file_text(fd), "line\npart\n");
     stdout->descriptor = 1;
 }
 
@@ -271,14 +271,24 @@ static void block_reads(void)
     CHECK_EQ(seam_count(-1), 0);
     CHECK_EQ(fclose(stream), 0);
 
-    /* A text stream goes through its buffer, one window at a time. */
+    /* A request of a buffer's worth or more: whole buffers of it straight
+     * into the caller's memory in one read, the rest through the buffer. */
     fd = scratch_file(data);
     stream = file_stream(fd, ACCESS_READ, 0, buffer, sizeof buffer);
     seam_reset();
     CHECK_EQ(fread(into, 1, 200, stream), 200);
+    read_trace();
     CHECK(memcmp(into, data, 200) == 0);
-    CHECK_EQ(seam_count(CALL_READ), 4);
+    CHECK_EQ(seam_count(CALL_READ), 2);
+    CHECK_EQ(traced_count(CALL_READ, 0), 192);
+    CHECK(trace[traced_position(CALL_READ)].arguments[1] == (uint32_t)into);
     CHECK_EQ(stream->buf_left, 56);
+    CHECK_EQ(ftell(stream), 200);
+    /* Smaller requests come out of the window without a call. */
+    seam_reset();
+    CHECK_EQ(fread(into, 1, 50, stream), 50);
+    CHECK(memcmp(into, data + 200, 50) == 0);
+    CHECK_EQ(seam_count(CALL_READ), 0);
     CHECK_EQ(fclose(stream), 0);
 
     /* A binary stream that is not fully buffered reads the rest of a large
@@ -347,17 +357,33 @@ static void block_writes(void)
     CHECK_EQ(stream->buf_left, 0);
     CHECK_EQ(fclose(stream), 0);
 
-    /* A failing drain stops the transfer and reports what was taken. */
+    /* A full device: nothing reached the file, so nothing is counted, and
+     * nothing of the block stays buffered to be written later. */
     fd = scratch_file("");
     stream = file_stream(fd, ACCESS_WRITE, 0, buffer, sizeof buffer);
-    static char block[200];
+    static char block[10000];
     memset(block, 'q', sizeof block);
-    seam_fail(CALL_WRITE, FORCED_ERROR, 1);
-    CHECK_EQ(fwrite(block, 1, sizeof block, stream), 64);
-    seam_reset();
-    CHECK(ferror(stream));
-    CHECK_EQ(stream->buf_left, 0);
+    static const unsigned sizes[] = {100, 1000, 10000};
+    for (size_t i = 0; i < COUNT_OF(sizes); i++) {
+        clearerr(stream);
+        seam_fail(CALL_WRITE, FORCED_ERROR, -1);
+        CHECK_EQ(fwrite(block, 1, sizes[i], stream), 0);
+        seam_reset();
+        CHECK(ferror(stream));
+        CHECK_EQ(stream->buf_left, 0);
+        CHECK_EQ(window_bytes(stream), 0);
+    }
+    /* Bytes an earlier call left in the buffer go first and stay owed when
+     * the device is full; the new block is not counted. */
     clearerr(stream);
+    CHECK_EQ(fwrite("old", 1, 3, stream), 3);
+    seam_fail(CALL_WRITE, FORCED_ERROR, -1);
+    CHECK_EQ(fwrite(block, 1, 70, stream), 0);
+    seam_reset();
+    CHECK_EQ(window_bytes(stream), 3);
+    clearerr(stream);
+    CHECK_EQ(fflush(stream), 0);
+    CHECK_TEXT(file_text(fd), "old");
     CHECK_EQ(fclose(stream), 0);
 }
 

@@ -18,11 +18,14 @@ IntegerValue fetch_integer(const Directive &directive, Arguments &arguments) {
     }
     uint32_t raw = va_arg(arguments.list, uint32_t);
     if (is_signed) {
-        int32_t value = directive.size == size_short ? (int16_t)raw : (int32_t)raw;
+        int32_t value = (int32_t)raw;
+        if (directive.size == size_short) value = (int16_t)raw;
+        if (directive.size == size_char) value = (int8_t)raw;
         if (value < 0) return IntegerValue{0 - (uint64_t)(int64_t)value, true};
         return IntegerValue{(uint64_t)value, false};
     }
     if (directive.size == size_short) raw &= 0xFFFF;
+    if (directive.size == size_char) raw &= 0xFF;
     return IntegerValue{raw, false};
 }
 

@@ -14,7 +14,16 @@ constexpr int32_t field_limit = 509;
 
 enum Justification : uint8_t { justify_left = 0, justify_right = 1, justify_zero_fill = 2 };
 enum SignOption : uint8_t { sign_none = 0, sign_plus = 1, sign_space = 2 };
-enum ArgumentSize : uint8_t { size_default = 0, size_short = 1, size_long = 2, size_long_long = 3, size_long_double = 4 };
+// The sizes of the directive record; hh (a char argument) has one of its
+// own beyond them. z and t (32-bit here) read as l, j (64-bit) as ll.
+enum ArgumentSize : uint8_t {
+    size_default = 0,
+    size_short = 1,
+    size_long = 2,
+    size_long_long = 3,
+    size_long_double = 4,
+    size_char = 5,
+};
 
 constexpr uint8_t invalid_conversion = 0xFF;
 
