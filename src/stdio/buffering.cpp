@@ -10,6 +10,17 @@ void window_reset(FILE *stream) {
     stream->window_offset = stream->file_offset;
 }
 
+int32_t reading_window_left(FILE *stream) {
+    int32_t &left = window_left(stream);
+    if (left == 0 && stream->direction == direction_reading &&
+        (stream->stream_kind == kind_file || stream->stream_kind == kind_console)) {
+        int64_t filled = stream->file_offset - stream->window_offset;
+        int64_t unread = filled - (int64_t)window_used(stream);
+        if (unread > 0 && filled <= (int64_t)stream->buf_capacity) left = (int32_t)unread;
+    }
+    return left;
+}
+
 int buffer_fill(FILE *stream, FillKind kind, uint32_t *out_count) {
     window_reset(stream);
     int32_t &left = window_left(stream);

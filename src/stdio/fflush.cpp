@@ -32,7 +32,7 @@ void give_up_input(FILE *stream) {
         errno = saved_errno;
     }
     stream->direction = direction_neutral;
-    window_left(stream) = 0;
+    drop_window(stream);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ bool seek_stream(FILE *stream, long long offset, int whence) {
     stream->direction = direction_neutral;
     stream->at_eof = 0;
     stream->file_offset = offset;
-    window_left(stream) = 0;
+    drop_window(stream);
     return true;
 }
 

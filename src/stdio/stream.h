@@ -83,6 +83,19 @@ inline uint32_t window_used(const FILE *stream) {
 // the next 512-byte boundary of the file on an aligned file stream.
 void window_reset(FILE *stream);
 
+// The count of a reading window, brought back where an error (which sets
+// the count to 0 so that the inline paths come to the slow path) hid the
+// bytes still unread: for a file or console stream they are what the last
+// fill brought in (file_offset - window_offset) and has not handed out.
+int32_t reading_window_left(FILE *stream);
+
+// Drops what the window holds: an empty window at file_offset.
+inline void drop_window(FILE *stream) {
+    stream->buf_next = stream->buf_base;
+    stream->window_offset = stream->file_offset;
+    window_left(stream) = 0;
+}
+
 enum FillKind { fill_aligned, fill_whole };
 // Reads into the buffer through read_fn. Returns the callback's result;
 // buf_left (and *out_count when asked for) is the number of bytes read.

@@ -12,6 +12,7 @@
 #include "fixtures/trace.h"
 #include <native.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -139,6 +140,78 @@ int run_nested_exit()
     return 0;
 }
 
+// ----- a handler that waits for a thread that registers a handler -----
+//
+// Handlers run with the table's semaphore given back: the thread's atexit
+// does not wait for the handler that waits for the thread, and the handler
+// it registers runs next.
+
+void handler_late() { TRACE("handler registered by the thread"); }
+
+int32_t register_from_a_thread(void *)
+{
+    if (atexit(handler_late) == 0) TRACE("the thread's atexit returned 0");
+    return 0;
+}
+
+void handler_waits_for_a_thread()
+{
+    TRACE("handler waits for a thread");
+    thread_ident thread = spawn_thread(register_from_a_thread, "registers a handler", NORMAL_PRIORITY, nullptr);
+    status_code value = -1;
+    if (thread < 0 || resume_thread(thread) != 0 || wait_for_thread(thread, &value) != 0)
+        TRACE("the thread could not be run");
+}
+
+int run_handler_waits_for_a_thread()
+{
+    CHECK_EQ(atexit(handler_a), 0);
+    CHECK_EQ(atexit(handler_waits_for_a_thread), 0);
+    return 0;
+}
+
+// ----- exit while other threads allocate and write -----
+//
+// Nothing stops the other threads while the team ends: the heap must stay
+// usable under them and their streams must not be pulled away under their
+// feet, and the team ends with exit's status. Each thread works from a
+// seed of its own.
+
+constexpr int busy_threads = 4;
+FILE *busy_stream;
+
+int32_t allocate_forever(void *argument)
+{
+    uint32_t seed = (uint32_t)(uintptr_t)argument * 2654435761u + 1;
+    void *blocks[32] = {};
+    for (;;) {
+        seed = seed * 1103515245u + 12345u;
+        int slot = (int)((seed >> 8) % 32);
+        free(blocks[slot]);
+        size_t size = (seed >> 4) % 4 == 0 ? (seed >> 12) % 20000 : (seed >> 12) % 300;
+        blocks[slot] = malloc(size + 1);
+        if (blocks[slot]) ((unsigned char *)blocks[slot])[size] = (unsigned char)seed;
+        if ((seed & 15) == 0) fprintf(busy_stream, "thread %u block %u\n", (unsigned)(uintptr_t)argument, (unsigned)size);
+    }
+}
+
+int run_exit_while_allocating()
+{
+    char name[64];
+    sprintf(name, "/tmp/tessera-exit-busy-%d", (int)getpid());
+    busy_stream = fopen(name, "w");
+    CHECK(busy_stream != nullptr);
+    unlink(name);
+    for (int i = 0; i < busy_threads; i++) {
+        thread_ident thread = spawn_thread(allocate_forever, "allocates", NORMAL_PRIORITY, (void *)(uintptr_t)(i + 1));
+        CHECK(thread > 0);
+        resume_thread(thread);
+    }
+    snooze(20000);
+    harness_finish();
+    exit(42);
+}
+
 // ----- _exit -----
 
 void handler_must_not_run() { TRACE("an exit handler ran"); }
@@ -235,6 +308,8 @@ const Scenario scenarios[] = {
     {"abort-handled", [] { return run_abort(on_abort_signal); }},
     {"abort-default", [] { return run_abort(SIG_DFL); }},
     {"semaphore-failure", run_semaphore_failure},
+    {"handler-waits-for-a-thread", run_handler_waits_for_a_thread},
+    {"exit-while-allocating", run_exit_while_allocating},
 };
 
 }  // namespace

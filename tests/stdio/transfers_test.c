@@ -36,6 +36,74 @@ static void inline_paths(void)
     CHECK_EQ(fclose(stream), 0);
 }
 
+/* A change of direction without a flush or a move in between: the inline
+ * paths of the header and of the library's functions must not use a
+ * window of the other direction. Each case fails with the error indicator,
+ * and the file ends up as the bytes that were really written. */
+static int inline_get(FILE *stream) { return getc(stream); }
+static int function_get(FILE *stream) { return (fgetc)(stream); }
+static int inline_put(int c, FILE *stream) { return putc(c, stream); }
+static int function_put(int c, FILE *stream) { return (fputc)(c, stream); }
+
+static void direction_changes(void)
+{
+    static char buffer[16];
+    static int (*const gets_[2])(FILE *) = {inline_get, function_get};
+    static int (*const puts_[2])(int, FILE *) = {inline_put, function_put};
+    harness_group("direction changes without a flush");
+    for (int form = 0; form < 2; form++) {
+        /* Update stream reading: a write fails and nothing reaches the
+         * read buffer or the file. */
+        int fd = scratch_file("abcdef");
+        FILE *stream = file_stream(fd, ACCESS_READ | ACCESS_WRITE, 0, buffer, sizeof buffer);
+        CHECK_EQ(gets_[form](stream), 'a');
+        CHECK_EQ(gets_[form](stream), 'b');
+        CHECK_EQ(puts_[form]('X', stream), EOF);
+        CHECK(ferror(stream));
+        clearerr(stream);
+        CHECK_EQ(gets_[form](stream), 'c');
+        CHECK_EQ(memcmp(buffer, "abcdef", 6), 0);
+        CHECK_TEXT(file_text(fd), "abcdef");
+        CHECK_EQ(fclose(stream), 0);
+
+        /* Update stream writing: a read gives EOF with the error, not a
+         * stale byte of the buffer. */
+        fd = scratch_file("");
+        stream = file_stream(fd, ACCESS_READ | ACCESS_WRITE, 0, buffer, sizeof buffer);
+        memset(buffer, 0, sizeof buffer);
+        CHECK_EQ(puts_[form]('a', stream), 'a');
+        CHECK_EQ(gets_[form](stream), EOF);
+        CHECK(ferror(stream) && !feof(stream));
+        clearerr(stream);
+        CHECK_EQ(puts_[form]('b', stream), 'b');
+        CHECK_EQ(fflush(stream), 0);
+        CHECK_TEXT(file_text(fd), "ab");
+        CHECK_EQ(fclose(stream), 0);
+
+        /* Write-only stream with output pending: the read fails and the
+         * file gets exactly the bytes written. */
+        fd = scratch_file("");
+        stream = file_stream(fd, ACCESS_WRITE, 0, buffer, sizeof buffer);
+        CHECK_EQ(puts_[form]('x', stream), 'x');
+        CHECK_EQ(puts_[form]('y', stream), 'y');
+        CHECK_EQ(gets_[form](stream), EOF);
+        CHECK(ferror(stream));
+        clearerr(stream);
+        CHECK_EQ(fflush(stream), 0);
+        CHECK_TEXT(file_text(fd), "xy");
+        CHECK_EQ(fclose(stream), 0);
+
+        /* Read-only stream: a write fails before anything is buffered. */
+        fd = scratch_file("q");
+        stream = file_stream(fd, ACCESS_READ, 0, buffer, sizeof buffer);
+        CHECK_EQ(gets_[form](stream), 'q');
+        CHECK_EQ(puts_[form]('z', stream), EOF);
+        CHECK_EQ(stream->buf_left, 0);
+        /* The error stays until cleared, and fails the flush of fclose. */
+        CHECK_EQ(fclose(stream), -1);
+    }
+}
+
 static void unusable_streams(void)
 {
     static char buffer[8];
@@ -390,6 +458,7 @@ static void block_writes(void)
 int main(void)
 {
     inline_paths();
+    direction_changes();
     unusable_streams();
     pushback();
     line_input();

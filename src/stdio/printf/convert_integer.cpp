@@ -35,19 +35,35 @@ uint32_t base_of(uint8_t conversion) {
     return 10;
 }
 
-// Digits from the least significant up; zero gives one digit.
-void prepend_digits(WorkArea &area, uint64_t magnitude, uint32_t base, bool upper_case) {
-    const char *symbols = upper_case ? "0123456789ABCDEF" : "0123456789abcdef";
+// Digits from the least significant up; zero gives one digit. Each base
+// has a loop of its own, so that the division is by a constant (a multiply
+// for 10, a shift for 8 and 16) rather than a divide instruction.
+void prepend_decimal(WorkArea &area, uint64_t magnitude) {
     // 64-bit division only while the value needs it.
     while (magnitude > 0xFFFFFFFFu) {
-        area.prepend(symbols[magnitude % base]);
-        magnitude /= base;
+        area.prepend((char)('0' + magnitude % 10));
+        magnitude /= 10;
     }
     uint32_t small = (uint32_t)magnitude;
     do {
-        area.prepend(symbols[small % base]);
-        small /= base;
+        uint32_t quotient = small / 10;
+        area.prepend((char)('0' + (small - quotient * 10)));
+        small = quotient;
     } while (small != 0);
+}
+
+void prepend_power_of_two(WorkArea &area, uint64_t magnitude, uint32_t shift, const char *symbols) {
+    uint64_t mask = (1u << shift) - 1;
+    do {
+        area.prepend(symbols[magnitude & mask]);
+        magnitude >>= shift;
+    } while (magnitude != 0);
+}
+
+void prepend_digits(WorkArea &area, uint64_t magnitude, uint32_t base, bool upper_case) {
+    if (base == 10) return prepend_decimal(area, magnitude);
+    const char *symbols = upper_case ? "0123456789ABCDEF" : "0123456789abcdef";
+    prepend_power_of_two(area, magnitude, base == 16 ? 4 : 3, symbols);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ int read_line(FILE *stream, char *s, size_t limit, bool keep_newline) {
     int32_t &left = window_left(stream);
     size_t stored = 0;
     while (stored < limit) {
-        if (stream->direction == direction_reading && left > 0) {
+        if (stream->direction == direction_reading && reading_window_left(stream) > 0) {
             size_t wanted = limit - stored;
             size_t count = (size_t)left < wanted ? (size_t)left : wanted;
             const unsigned char *from = stream->buf_next;

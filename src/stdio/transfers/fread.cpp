@@ -40,7 +40,7 @@ uint32_t take_pushed_back(FILE *stream, unsigned char *to, uint32_t wanted) {
 // Copies what the window holds, up to `wanted`.
 uint32_t take_from_window(FILE *stream, unsigned char *to, uint32_t wanted) {
     int32_t &left = window_left(stream);
-    if (left <= 0) return 0;
+    if (reading_window_left(stream) <= 0) return 0;
     uint32_t count = wanted < (uint32_t)left ? wanted : (uint32_t)left;
     memcpy(to, stream->buf_next, count);
     stream->buf_next += count;

@@ -21,8 +21,9 @@ int take_pushed_back(FILE *stream) {
 int get_byte(FILE *stream) {
     int32_t &left = window_left(stream);
     // Bytes still in the window: an inline claim failed only because
-    // another call held the stream at that moment.
-    if (stream->direction == direction_reading && left > 0 && !stream_is_unusable(stream)) {
+    // another call held the stream at that moment, or an error that has
+    // since been cleared hid them.
+    if (stream->direction == direction_reading && !stream_is_unusable(stream) && reading_window_left(stream) > 0) {
         left--;
         return *stream->buf_next++;
     }
