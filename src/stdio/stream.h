@@ -3,6 +3,7 @@
 // drain, flushes, set-up) that the buffering, the transfers and the opening
 // calls are built from.
 #pragma once
+#include "stdio/stream_lock.h"
 #include <stdint.h>
 #include <stdio.h>
 
@@ -64,7 +65,10 @@ inline bool stream_is_unusable(const FILE *stream) {
 // stream of the table it is kept beside the table while a call holds the
 // stream, and published in buf_left when the call ends (stream_lock.h);
 // other records keep it in buf_left.
-int32_t &window_left(FILE *stream);
+inline int32_t &window_left(FILE *stream) {
+    StreamSlot *slot = stream_slot(stream);
+    return slot ? slot->left : stream->buf_left;
+}
 
 // Sets the error indicator and sends the next inline operation to the slow
 // path.
@@ -77,6 +81,27 @@ inline void mark_stream_failed(FILE *stream) {
 // from it (reading).
 inline uint32_t window_used(const FILE *stream) {
     return (uint32_t)(stream->buf_next - stream->buf_base);
+}
+
+// The common case of a block write, for the callers that hold the stream: a
+// fully buffered stream that is writing and has room in its window for all
+// of the bytes takes them with a copy and no further call. False (nothing
+// done) when the block write must decide.
+inline bool put_into_window(FILE *stream, const void *bytes, uint32_t length) {
+    uint32_t room = stream->buf_capacity - window_used(stream);
+    if (stream->direction != direction_writing || stream->buffering != fully_buffered || stream_is_unusable(stream) ||
+        room <= length)
+        return false;
+    unsigned char *to = stream->buf_next;
+    const unsigned char *from = (const unsigned char *)bytes;
+    if (length <= 16) {
+        for (uint32_t index = 0; index < length; index++) to[index] = from[index];
+    } else {
+        __builtin_memcpy(to, from, length);
+    }
+    stream->buf_next = to + length;
+    window_left(stream) = (int32_t)(room - length);
+    return true;
 }
 
 // Start of a read or write phase: the window is the whole buffer, ending at

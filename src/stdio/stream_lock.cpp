@@ -3,9 +3,9 @@
 #include "stdio/stream_lock.h"
 #include "stdio/stream.h"
 
-namespace {
+StreamSlot stream_slots[FOPEN_MAX];
 
-StreamSlot slots[stream_table_size];
+namespace {
 
 // How long a held stream waits for inline claims already granted to move
 // buf_next: they are two instructions away from it, unless their thread was
@@ -35,13 +35,12 @@ sem_ident semaphore_of(StreamSlot &slot) {
 
 // A wait that ends in anything but success is not the lock: interrupted
 // waits are repeated, and a semaphore that cannot be made or waited on is
-// tried again after a pause.
-void StreamSlot::lock() {
-    if (atomic_add(&count, 1) == 0) return;
+// tried again after a pause. (The caller has counted itself in.)
+void StreamSlot::wait_for_lock() {
     for (;;) {
-        sem_ident semaphore = semaphore_of(*this);
-        if (semaphore > 0) {
-            status_code result = acquire_sem(semaphore);
+        sem_ident made = semaphore_of(*this);
+        if (made > 0) {
+            status_code result = acquire_sem(made);
             if (result == 0) return;
             if (result == ERR_INTERRUPTED) continue;
         }
@@ -49,84 +48,40 @@ void StreamSlot::lock() {
     }
 }
 
-bool StreamSlot::try_lock() {
-    int32_t expected = 0;
-    return __atomic_compare_exchange_n(&count, &expected, 1, false, __ATOMIC_ACQ_REL, __ATOMIC_RELAXED);
+void StreamSlot::wake_waiter() {
+    sem_ident made = semaphore_of(*this);
+    if (made > 0) release_sem(made);
 }
 
-void StreamSlot::unlock() {
-    if (atomic_add(&count, -1) <= 1) return;
-    sem_ident semaphore = semaphore_of(*this);
-    if (semaphore > 0) release_sem(semaphore);
-}
-
-StreamSlot *stream_slot(const FILE *stream) {
-    uintptr_t offset = (uintptr_t)stream - (uintptr_t)_files;
-    if (offset >= sizeof _files || offset % sizeof(FILE) != 0) return nullptr;
-    return &slots[offset / sizeof(FILE)];
-}
-
-int32_t &window_left(FILE *stream) {
-    StreamSlot *slot = stream_slot(stream);
-    return slot ? slot->left : stream->buf_left;
-}
-
-namespace {
-
-// Takes back the inline allowance of a held stream into its slot.
-void withdraw_allowance(FILE *stream, StreamSlot *slot) {
-    int32_t remaining = __atomic_exchange_n(&stream->buf_left, 0, __ATOMIC_ACQ_REL);
-    int32_t kept = remaining > 0 ? remaining : 0;
-    if (slot->published_left > kept) {
-        // Claims granted before the withdrawal each still move buf_next by
-        // one. Only a buf_next inside the published window is waited for:
-        // a record rewritten from outside has nothing to wait for.
-        unsigned char *start = slot->published_next;
-        unsigned char *end = start + (slot->published_left - kept);
-        for (int round = 0; round < claim_wait_rounds; round++) {
-            unsigned char *next = __atomic_load_n(&stream->buf_next, __ATOMIC_ACQUIRE);
-            if (next < start || next >= end) break;
-            snooze(claim_wait_pause);
-        }
+// Claims granted before the withdrawal each still move buf_next by one.
+// Only a buf_next inside the published window is waited for: a record
+// rewritten from outside has nothing to wait for.
+void wait_for_claims(FILE *stream, StreamSlot *slot, int32_t kept) {
+    unsigned char *start = slot->published_next;
+    unsigned char *end = start + (slot->published_left - kept);
+    for (int round = 0; round < claim_wait_rounds; round++) {
+        unsigned char *next = __atomic_load_n(&stream->buf_next, __ATOMIC_ACQUIRE);
+        if (next < start || next >= end) return;
+        snooze(claim_wait_pause);
     }
-    slot->left = kept;
-    slot->published_left = 0;
-}
-
-// Publishes the window's count as the inline allowance.
-void publish_allowance(FILE *stream, StreamSlot *slot) {
-    int32_t left = slot->left;
-    slot->published_next = stream->buf_next;
-    slot->published_left = left > 0 ? left : 0;
-    __atomic_store_n(&stream->buf_left, left, __ATOMIC_RELEASE);
-}
-
-}  // namespace
-
-void hold_stream(FILE *stream) {
-    StreamSlot *slot = stream ? stream_slot(stream) : nullptr;
-    if (slot == nullptr) return;
-    slot->lock();
-    withdraw_allowance(stream, slot);
 }
 
 bool try_hold_stream(FILE *stream) {
     StreamSlot *slot = stream ? stream_slot(stream) : nullptr;
     if (slot == nullptr) return true;
-    if (!slot->try_lock()) return false;
-    withdraw_allowance(stream, slot);
+    int32_t expected = 0;
+    if (!__atomic_compare_exchange_n(&slot->count, &expected, 1, false, __ATOMIC_ACQ_REL, __ATOMIC_RELAXED))
+        return false;
+    int32_t remaining = __atomic_exchange_n(&stream->buf_left, 0, __ATOMIC_ACQ_REL);
+    int32_t kept = remaining > 0 ? remaining : 0;
+    if (slot->published_left > kept) wait_for_claims(stream, slot, kept);
+    slot->left = kept;
+    slot->published_left = 0;
     return true;
 }
 
-void let_go_stream(FILE *stream) {
-    StreamSlot *slot = stream ? stream_slot(stream) : nullptr;
-    if (slot == nullptr) return;
-    publish_allowance(stream, slot);
-    slot->unlock();
-}
-
 void reset_stream_locks() {
-    for (StreamSlot &slot : slots) {
+    for (StreamSlot &slot : stream_slots) {
         slot.count = 0;
         slot.semaphore = 0;
         slot.published_left = 0;

@@ -27,21 +27,54 @@ struct StreamSlot {
     unsigned char *published_next;  // buf_next when the allowance was published
     int32_t published_left;         // the allowance published, 0 for none
 
-    void lock();
-    bool try_lock();
-    void unlock();
+    // The parts that meet another thread: waiting for the lock, and waking
+    // a waiter.
+    void wait_for_lock();
+    void wake_waiter();
 };
 
-// The slot of a record of the stream table, or null for any other record.
-StreamSlot *stream_slot(const FILE *stream);
+// One slot per record of the stream table.
+extern StreamSlot stream_slots[FOPEN_MAX];
 
-// Takes hold of a stream: its lock taken and the allowance withdrawn.
-// Records outside the table are used as they are.
-void hold_stream(FILE *stream);
+// The slot of a record of the stream table, or null for any other record.
+inline StreamSlot *stream_slot(const FILE *stream) {
+    uintptr_t offset = (uintptr_t)stream - (uintptr_t)_files;
+    if (offset >= sizeof _files || offset % sizeof(FILE) != 0) return nullptr;
+    return &stream_slots[offset / sizeof(FILE)];
+}
+
+// Waits until inline claims granted before a withdrawal have moved
+// buf_next (see hold_stream).
+void wait_for_claims(FILE *stream, StreamSlot *slot, int32_t kept);
+
+// Takes hold of a stream: its lock taken and the inline allowance withdrawn.
+// Records outside the table are used as they are. (Inline, with the waits
+// out of line: an uncontended hold is two locked instructions.)
+inline void hold_stream(FILE *stream) {
+    StreamSlot *slot = stream ? stream_slot(stream) : nullptr;
+    if (slot == nullptr) return;
+    if (__atomic_fetch_add(&slot->count, 1, __ATOMIC_ACQUIRE) != 0) slot->wait_for_lock();
+    int32_t remaining = __atomic_exchange_n(&stream->buf_left, 0, __ATOMIC_ACQ_REL);
+    int32_t kept = remaining > 0 ? remaining : 0;
+    if (slot->published_left > kept) wait_for_claims(stream, slot, kept);
+    slot->left = kept;
+    slot->published_left = 0;
+}
+
 // The same without waiting; false when another thread holds the stream.
 bool try_hold_stream(FILE *stream);
-// Publishes the allowance again and gives the lock back.
-void let_go_stream(FILE *stream);
+
+// Publishes the window's count as the inline allowance and gives the lock
+// back.
+inline void let_go_stream(FILE *stream) {
+    StreamSlot *slot = stream ? stream_slot(stream) : nullptr;
+    if (slot == nullptr) return;
+    int32_t left = slot->left;
+    slot->published_next = stream->buf_next;
+    slot->published_left = left > 0 ? left : 0;
+    __atomic_store_n(&stream->buf_left, left, __ATOMIC_RELEASE);
+    if (__atomic_fetch_sub(&slot->count, 1, __ATOMIC_RELEASE) > 1) slot->wake_waiter();
+}
 
 // Holds a stream for a scope.
 class HeldStream {

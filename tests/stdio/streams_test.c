@@ -65,17 +65,20 @@ static void line_buffered_stdout(void)
     fflush(stdout);
     CHECK_TEXT(file_text(fd), "ab\ncd 3.14\n1\n2\n3");
 
-    /* More than the 256-byte buffer without a newline: whole buffers of it
-     * go straight from the caller's memory in one write, the rest waits. */
+    /* More than the 256-byte buffer: after what the buffer holds, the block
+     * goes straight from the caller's memory in one write. */
     static char block[600];
     memset(block, 'w', sizeof block);
+    CHECK_EQ(fputs("held", stdout), 0);
     seam_reset();
     CHECK_EQ(fwrite(block, 1, sizeof block, stdout), sizeof block);
     read_trace();
-    CHECK_EQ(seam_count(CALL_WRITE), 1);
-    CHECK_EQ(traced_count(CALL_WRITE, 0), 512);
-    CHECK(trace[traced_position(CALL_WRITE)].arguments[1] == (uint32_t)block);
-    CHECK_EQ(window_bytes(stdout), 88);
+    CHECK_EQ(seam_count(CALL_WRITE), 2);
+    CHECK_EQ(traced_count(CALL_WRITE, 0), 4);
+    CHECK_EQ(traced_count(CALL_WRITE, 1), 600);
+    CHECK(trace[traced_position(CALL_WRITE) + 1].arguments[1] == (uint32_t)block);
+    CHECK_EQ(window_bytes(stdout), 0);
+    CHECK_EQ(strlen(file_text(fd)), 16 + 604);
     fflush(stdout);
     stdout->descriptor = 1;
 }

@@ -339,24 +339,27 @@ static void block_reads(void)
     CHECK_EQ(seam_count(-1), 0);
     CHECK_EQ(fclose(stream), 0);
 
-    /* A request of a buffer's worth or more: whole buffers of it straight
-     * into the caller's memory in one read, the rest through the buffer. */
+    /* A request of a buffer's worth or more: straight into the caller's
+     * memory in one read, after what the window holds. */
     fd = scratch_file(data);
     stream = file_stream(fd, ACCESS_READ, 0, buffer, sizeof buffer);
+    CHECK_EQ(getc(stream), 'a');
     seam_reset();
     CHECK_EQ(fread(into, 1, 200, stream), 200);
     read_trace();
-    CHECK(memcmp(into, data, 200) == 0);
-    CHECK_EQ(seam_count(CALL_READ), 2);
-    CHECK_EQ(traced_count(CALL_READ, 0), 192);
-    CHECK(trace[traced_position(CALL_READ)].arguments[1] == (uint32_t)into);
-    CHECK_EQ(stream->buf_left, 56);
-    CHECK_EQ(ftell(stream), 200);
-    /* Smaller requests come out of the window without a call. */
+    CHECK(memcmp(into, data + 1, 200) == 0);
+    CHECK_EQ(seam_count(CALL_READ), 1);
+    CHECK_EQ(traced_count(CALL_READ, 0), 200 - 63);
+    CHECK(trace[traced_position(CALL_READ)].arguments[1] == (uint32_t)(into + 63));
+    CHECK_EQ(stream->buf_left, 0);
+    CHECK_EQ(ftell(stream), 201);
+    /* Smaller requests come through the window: one fill, then no call. */
     seam_reset();
     CHECK_EQ(fread(into, 1, 50, stream), 50);
-    CHECK(memcmp(into, data + 200, 50) == 0);
-    CHECK_EQ(seam_count(CALL_READ), 0);
+    CHECK_EQ(fread(into + 50, 1, 10, stream), 10);
+    CHECK(memcmp(into, data + 201, 60) == 0);
+    CHECK_EQ(seam_count(CALL_READ), 1);
+    CHECK_EQ(ftell(stream), 261);
     CHECK_EQ(fclose(stream), 0);
 
     /* A binary stream that is not fully buffered reads the rest of a large

@@ -1,6 +1,7 @@
 // The pieces of the formatted-output engine: a directive parsed into its
 // record, converted into text in the work area, then padded and written.
 #pragma once
+#include "stdio/stream.h"
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -91,5 +92,11 @@ FieldText convert_character(int value, WorkArea &area);
 // Writes the field padded to the directive's width; false on an output
 // failure.
 bool pad_and_write(FILE *stream, const Directive &directive, FieldText field);
-// Writes text with fwrite; false when not all of it reached the stream.
-bool write_text(FILE *stream, const char *text, uint32_t length);
+// Writes text through the block write; false when not all of it reached
+// the stream.
+bool write_text_through_block(FILE *stream, const char *text, uint32_t length);
+
+// The same, with the common case first (see put_into_window).
+inline bool write_text(FILE *stream, const char *text, uint32_t length) {
+    return length == 0 || put_into_window(stream, text, length) || write_text_through_block(stream, text, length);
+}

@@ -4,8 +4,7 @@
 #include "stdio/printf/directive.h"
 #include "stdio/stream.h"
 
-bool write_text(FILE *stream, const char *text, uint32_t length) {
-    if (length == 0) return true;
+bool write_text_through_block(FILE *stream, const char *text, uint32_t length) {
     // A stream that failed while draining may have kept part of the text,
     // yet the output did fail.
     return write_block(stream, text, length) == length && !stream->has_error;
@@ -32,6 +31,7 @@ bool write_fill(FILE *stream, char fill, int32_t count) {
 
 bool pad_and_write(FILE *stream, const Directive &directive, FieldText field) {
     int32_t padding = directive.width - (int32_t)field.length;
+    if (padding <= 0) return write_text(stream, field.text, field.length);
     if (directive.justification == justify_left)
         return write_text(stream, field.text, field.length) && write_fill(stream, ' ', padding);
 

@@ -1,8 +1,7 @@
 // fread: pushed-back bytes first, then the buffer's window, then what is
 // left. A large rest (at least a buffer's worth) is read straight into the
-// caller's memory, whole buffers of it; a binary stream that is not fully
-// buffered reads all of the rest that way. What remains after that comes
-// through the buffer.
+// caller's memory, and so is all of the rest on a binary stream that is not
+// fully buffered; a smaller rest comes through the buffer.
 #include "stdio/stream.h"
 #include "stdio/stream_lock.h"
 #include <string.h>
@@ -114,17 +113,13 @@ uint32_t read_block(FILE *stream, void *bytes, uint32_t wanted) {
     if (stream->direction == direction_reading) taken += take_from_window(stream, to + taken, wanted - taken);
     if (taken == wanted) return taken;
 
-    // The rest straight into the caller's memory: all of it for a binary
-    // stream that is not fully buffered, else whole buffers of it; the
-    // window is empty here, so the order of bytes is kept.
+    // The rest straight into the caller's memory when it is at least a
+    // buffer's worth, and always for a binary stream that is not fully
+    // buffered; the window is empty here, so the order of bytes is kept.
     uint32_t rest = wanted - taken;
     uint32_t direct = 0;
-    if (stream->stream_kind != kind_string) {
-        if (reads_rest_directly(stream))
-            direct = rest;
-        else if (rest >= stream->buf_capacity)
-            direct = rest - rest % stream->buf_capacity;
-    }
+    if (stream->stream_kind != kind_string && (reads_rest_directly(stream) || rest >= stream->buf_capacity))
+        direct = rest;
     if (direct != 0 && !read_around_window(stream, to, direct, &taken)) return taken;
     if (taken < wanted) read_through_window(stream, to, wanted, &taken);
     return taken;

@@ -1,8 +1,7 @@
 // fwrite: bytes go through the buffer, a line-buffered stream draining after
 // its last newline; a large block (at least a buffer's worth) goes straight
-// from the caller's memory to the descriptor, whole buffers of it, after
-// what the buffer already held, and an unbuffered stream writes each block
-// in one piece. What fwrite reports is what the stream took: written, or
+// from the caller's memory to the descriptor after what the buffer already
+// held, and an unbuffered stream writes each block in one piece. What fwrite reports is what the stream took: written, or
 // kept in the buffer for later. Bytes of the call that a failed write left
 // in the buffer are taken back out and not counted, so a caller that
 // retries does not write them twice.
@@ -67,12 +66,14 @@ bool write_directly(FILE *stream, BlockWrite &block, uint32_t count) {
     return true;
 }
 
-// How much of the rest goes straight to the descriptor.
+// How much of the rest goes straight to the descriptor: all of it when it
+// is at least a buffer's worth (or the stream is unbuffered), so that a
+// program writing large blocks makes one write per block and leaves
+// nothing behind in the buffer for the next call to drain first.
 uint32_t direct_part(const FILE *stream, uint32_t rest) {
     if (stream->stream_kind == kind_string) return 0;
-    if (stream->buffering == unbuffered) return rest;
-    if (rest < stream->buf_capacity) return 0;
-    return rest - rest % stream->buf_capacity;
+    if (stream->buffering == unbuffered || rest >= stream->buf_capacity) return rest;
+    return 0;
 }
 
 // Copies into the buffer, draining when it is full, after a line-buffered
@@ -110,14 +111,7 @@ bool write_through_buffer(FILE *stream, BlockWrite &block) {
 
 uint32_t write_block(FILE *stream, const void *bytes, uint32_t total) {
     if (stream_is_unusable(stream)) return 0;
-    // The common case of formatted output and full buffering: the bytes
-    // fit in the window as it is.
-    if (stream->direction == direction_writing && stream->buffering == fully_buffered && room_left(stream) > total) {
-        memcpy(stream->buf_next, bytes, total);
-        stream->buf_next += total;
-        window_left(stream) = (int32_t)room_left(stream);
-        return total;
-    }
+    if (put_into_window(stream, bytes, total)) return total;
     if (stream->stream_kind == kind_console) stdio_first_use();
     if (stream->direction == direction_neutral && (stream->access & access_write)) {
         stream->direction = direction_writing;
@@ -146,5 +140,6 @@ extern "C" size_t fwrite(const void *p, size_t size, size_t count, FILE *stream)
     uint32_t total = (uint32_t)(size * count);
     if (total == 0) return 0;
     HeldStream held(stream);
+    if (put_into_window(stream, p, total)) return count;
     return write_block(stream, p, total) / size;
 }
