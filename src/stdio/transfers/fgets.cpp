@@ -2,7 +2,6 @@
 // from the window a run at a time, up to its newline.
 #include "stdio/stream.h"
 #include "stdio/stream_lock.h"
-#include <string.h>
 
 // (Shared with gets, which drops the newline.)
 int read_line(FILE *stream, char *s, size_t limit, bool keep_newline) {
@@ -10,16 +9,25 @@ int read_line(FILE *stream, char *s, size_t limit, bool keep_newline) {
     size_t stored = 0;
     while (stored < limit) {
         if (stream->direction == direction_reading && reading_window_left(stream) > 0) {
+            // One pass over the window: copy up to the newline.
             size_t wanted = limit - stored;
             size_t count = (size_t)left < wanted ? (size_t)left : wanted;
             const unsigned char *from = stream->buf_next;
-            const unsigned char *newline = (const unsigned char *)memchr(from, '\n', count);
-            if (newline) count = (size_t)(newline - from) + 1;
-            size_t kept = newline && !keep_newline ? count - 1 : count;
-            memcpy(s + stored, from, kept);
-            stream->buf_next += count;
-            left -= (int32_t)count;
-            stored += kept;
+            char *to = s + stored;
+            size_t taken = 0;
+            bool newline = false;
+            while (taken < count) {
+                unsigned char c = from[taken++];
+                if (c == '\n') {
+                    newline = true;
+                    if (keep_newline) *to++ = (char)c;
+                    break;
+                }
+                *to++ = (char)c;
+            }
+            stream->buf_next += taken;
+            left -= (int32_t)taken;
+            stored = (size_t)(to - s);
             if (newline) return (int)stored;
             continue;
         }
