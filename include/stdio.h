@@ -165,31 +165,36 @@ int printf(const char *format, ...);
 int vprintf(const char *format, __builtin_va_list args);
 int vsprintf(char *s, const char *format, __builtin_va_list args);
 int sprintf(char *s, const char *format, ...);
+/* Bounded formatted output into memory: at most size - 1 characters and a
+ * terminating NUL when size is not 0; the result is the length the whole
+ * text has, so a result of size or more means it was cut. */
+int snprintf(char *s, size_t size, const char *format, ...);
+int vsnprintf(char *s, size_t size, const char *format, __builtin_va_list args);
 
 /* Formatted input. */
 int fscanf(FILE *stream, const char *format, ...);
 int scanf(const char *format, ...);
 int sscanf(const char *s, const char *format, ...);
 
-/* The inline character paths: one decrement and one memory access while the
- * stream's window has room (buf_left non-zero), the exported slow path
- * otherwise. buf_left counts down in unsigned arithmetic because an
- * unbounded window (a string stream of size 0xFFFFFFFF) starts at -1. */
+/* The inline character paths: while the stream is reading (for a read) or
+ * writing (for a write) and its window has room, one claim on buf_left and
+ * one step of buf_next, no call; the exported slow path otherwise. Both
+ * steps are atomic, so threads that race on one stream never take more
+ * bytes than the window holds: a claim counts only when buf_left was
+ * positive, and each counted claim moves buf_next by exactly one. The
+ * exported calls hold a lock of the stream; these paths do not, so bytes
+ * that several threads put or get this way may interleave. */
 static __inline__ int __stdio_get_inline(FILE *__stream)
 {
-    if (__stream->buf_left != 0) {
-        __stream->buf_left = (int)((unsigned int)__stream->buf_left - 1u);
-        return *__stream->buf_next++;
-    }
+    if (__stream->direction == 2 && __atomic_fetch_sub(&__stream->buf_left, 1, __ATOMIC_ACQUIRE) > 0)
+        return *__atomic_fetch_add(&__stream->buf_next, 1, __ATOMIC_RELAXED);
     return __get_char(__stream);
 }
 
 static __inline__ int __stdio_put_inline(int __c, FILE *__stream)
 {
-    if (__stream->buf_left != 0) {
-        __stream->buf_left = (int)((unsigned int)__stream->buf_left - 1u);
-        return *__stream->buf_next++ = (unsigned char)__c;
-    }
+    if (__stream->direction == 1 && __atomic_fetch_sub(&__stream->buf_left, 1, __ATOMIC_ACQUIRE) > 0)
+        return *__atomic_fetch_add(&__stream->buf_next, 1, __ATOMIC_RELAXED) = (unsigned char)__c;
     return __put_char(__c, __stream);
 }
 

@@ -37,14 +37,6 @@ void start_main_heap() {
     start_heap_debugging_from_environment();
 }
 
-void terminate_main_heap() {
-    CountingLock &lock = heap::lock_of(&main_heap);
-    delete_sem(lock.semaphore);
-    lock.semaphore = -1;
-    lock.count = 0;
-    main_heap.initialised = 0;
-}
-
 void main_heap_before_fork() { heap::lock_of(&main_heap).lock(); }
 
 void main_heap_after_fork_parent() { heap::lock_of(&main_heap).unlock(); }

@@ -13,8 +13,9 @@ void start_main_heap();
 void start_heap_debugging_from_environment();
 // The "heap" area of 4096 bytes at or above 0x80001000; false on failure.
 bool create_heap_area();
-// Termination: the semaphore goes, the lock reads "no semaphore".
-void terminate_main_heap();
+// Termination leaves the heap alone: other threads may go on allocating
+// until the team ends, which follows at once, so its lock, semaphore and
+// state stay as they are.
 
 // Around the kernel's fork: the forking thread holds the heap lock across
 // it; the parent gives it back, the child starts over with a new lock and

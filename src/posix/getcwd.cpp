@@ -4,9 +4,12 @@
 // Where a volume is mounted between the two, node numbers alone do not
 // identify the entry: it is confirmed by its device.
 //
-// getcwd sets no error of its own: a buffer too small or a directory too
-// deep gives null with errno unchanged; a failed call leaves its errno.
+// A buffer too small gives null with errno ERANGE, so that a caller can grow
+// it and try again; a directory too deep gives null with errno unchanged; a
+// failed call leaves its errno.
+#include "support/posix_edge.h"
 #include <dirent.h>
+#include <errno.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,44 +63,46 @@ struct dirent *find_entry(DIR *parent, const struct stat &parent_status, const s
     }
 }
 
-// The walk itself; false when it fails.
-bool walk(char *buffer, size_t size) {
+enum WalkResult { walk_done, walk_failed, walk_out_of_room };
+
+// The walk itself.
+WalkResult walk(char *buffer, size_t size) {
     char relative[relative_capacity];
     size_t relative_length = 1;
     size_t output_length = 0;
     copy_bytes(relative, ".", 2);
     for (;;) {
-        if (relative_length + level_room > relative_capacity) return false;
+        if (relative_length + level_room > relative_capacity) return walk_failed;
         struct stat current;
-        if (stat(relative, &current) < 0) return false;
+        if (stat(relative, &current) < 0) return walk_failed;
 
         copy_bytes(relative + relative_length, "/..", 4);
         relative_length += 3;
         DIR *parent = opendir(relative);
-        if (!parent) return false;
+        if (!parent) return walk_failed;
         struct stat parent_status;
         if (stat(relative, &parent_status) < 0) {
             closedir(parent);
-            return false;
+            return walk_failed;
         }
         if (same_node(parent_status, current)) {
             // The root: its own parent.
             if (output_length == 0) copy_bytes(buffer, "/", 2);
             closedir(parent);
-            return true;
+            return walk_done;
         }
 
         struct dirent *entry = find_entry(parent, parent_status, current, relative, relative_length);
         relative[relative_length] = 0;
         if (!entry) {
             closedir(parent);
-            return false;
+            return walk_failed;
         }
         // Put "/name" in front of what was found so far.
         size_t added = text_length(entry->d_name) + 1;
         if (output_length + added + 1 > size) {
             closedir(parent);
-            return false;
+            return walk_out_of_room;
         }
         move_right(buffer, output_length, added);
         copy_bytes(buffer + 1, entry->d_name, added - 1);
@@ -119,8 +124,10 @@ extern "C" char *getcwd(char *buffer, size_t size) {
     }
     // A zero-sized buffer gets nothing written into it.
     if (size > 0) buffer[0] = 0;
-    if (size >= 2 && walk(buffer, size)) return buffer;
+    WalkResult result = size >= 2 ? walk(buffer, size) : walk_out_of_room;
+    if (result == walk_done) return buffer;
     // A buffer made here is not handed out on failure, so it is released.
     if (allocated) free(buffer);
+    if (result == walk_out_of_room) posix_edge::fail_with(ERANGE);
     return nullptr;
 }

@@ -2,10 +2,10 @@
 //
 // The thread that holds the semaphore is remembered, because the table is
 // re-entered on that same thread: atexit runs the stdio set-up, which
-// registers the stream-closing handler, and a handler may itself call atexit
-// or exit while the table runs. Re-entry on the holding thread goes on
-// without waiting on itself; since each entry is taken off the table before
-// it is called, a nested run continues with the entries still left and no
+// registers the stream-closing handler. Re-entry on the holding thread goes
+// on without waiting on itself. Handlers run with the semaphore given back;
+// since each entry is taken off the table before it is called, an exit
+// from inside a handler continues with the entries still left and no
 // handler runs twice.
 #include "runtime/exit_handlers.h"
 #include "runtime/library_semaphores.h"
@@ -62,14 +62,22 @@ bool register_library_exit_handler_once(void (*handler)(void), volatile int32_t 
     return appended;
 }
 
+// Each handler is taken off the table under the semaphore and called with
+// the semaphore given back: a handler may wait for another thread that
+// calls atexit (whose handler then runs in turn), or call exit itself,
+// which goes on with the entries still left.
 void run_exit_handlers() {
     if (abort_flag) return;
-    bool entered = enter_table();
-    while (handler_count > 0) {
+    for (;;) {
+        bool entered = enter_table();
+        if (handler_count == 0) {
+            leave_table(entered);
+            return;
+        }
         void (*handler)(void) = handlers[--handler_count];
+        leave_table(entered);
         if (handler) handler();  // atexit(NULL) took an entry but runs nothing
     }
-    leave_table(entered);
 }
 
 void set_abort_flag() { abort_flag = 1; }

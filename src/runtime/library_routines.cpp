@@ -22,7 +22,8 @@ int _term_routine_() {
     image_statics::run_static_destructors();
     run_exit_handlers();
     delete_library_semaphores();
-    terminate_main_heap();
+    // The main heap stays usable: threads still running may allocate
+    // until the team ends.
     withdraw_library_tables();
     return 0;
 }

@@ -6,18 +6,30 @@
 void window_reset(FILE *stream) {
     stream->buf_next = stream->buf_base;
     uint32_t misalignment = (uint32_t)stream->file_offset & stream->align_mask;
-    stream->buf_left = (int32_t)(stream->buf_capacity - misalignment);
+    window_left(stream) = (int32_t)(stream->buf_capacity - misalignment);
     stream->window_offset = stream->file_offset;
+}
+
+int32_t reading_window_left(FILE *stream) {
+    int32_t &left = window_left(stream);
+    if (left == 0 && stream->direction == direction_reading &&
+        (stream->stream_kind == kind_file || stream->stream_kind == kind_console)) {
+        int64_t filled = stream->file_offset - stream->window_offset;
+        int64_t unread = filled - (int64_t)window_used(stream);
+        if (unread > 0 && filled <= (int64_t)stream->buf_capacity) left = (int32_t)unread;
+    }
+    return left;
 }
 
 int buffer_fill(FILE *stream, FillKind kind, uint32_t *out_count) {
     window_reset(stream);
-    if (kind == fill_whole) stream->buf_left = (int32_t)stream->buf_capacity;
-    uint32_t room = (uint32_t)stream->buf_left;
+    int32_t &left = window_left(stream);
+    if (kind == fill_whole) left = (int32_t)stream->buf_capacity;
+    uint32_t room = (uint32_t)left;
     uint32_t count = room;
     int result = stream->read_fn(stream->descriptor, stream->buf_base, &count, stream->cookie);
     if (result != callback_ok || count > room) count = 0;
-    stream->buf_left = (int32_t)count;
+    left = (int32_t)count;
     if (out_count) *out_count = count;
     if (result != callback_ok) return result;
     stream->file_offset += count;
@@ -49,7 +61,7 @@ void keep_unwritten(FILE *stream, uint32_t pending, uint32_t written) {
     memmove(stream->buf_base, stream->buf_base + written, unwritten);
     stream->buf_next = stream->buf_base + unwritten;
     stream->window_offset += written;
-    stream->buf_left = 0;
+    window_left(stream) = 0;
 }
 
 }  // namespace

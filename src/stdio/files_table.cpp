@@ -33,10 +33,3 @@ FILE _files[stream_table_size] = {
     console_stream(1, access_write, line_buffered, stdout_buffer),
     console_stream(2, access_write, unbuffered, stderr_buffer),
 };
-
-FILE *find_free_stream_slot() {
-    for (int index = standard_stream_count; index < stream_table_size; index++) {
-        if (_files[index].stream_kind == kind_free) return &_files[index];
-    }
-    return nullptr;
-}

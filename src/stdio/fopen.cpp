@@ -13,7 +13,7 @@
 extern "C" FILE *fopen(const char *name, const char *mode) {
     stdio_first_use();
     StreamTableLock lock;
-    FILE *slot = take_free_stream_slot();
-    if (slot == nullptr) return nullptr;
-    return reopen_stream_on_name(name, mode, slot);
+    FreeStreamSlot slot;
+    if (slot.stream() == nullptr) return nullptr;
+    return reopen_stream_on_name(name, mode, slot.stream());
 }

@@ -3,6 +3,7 @@
 // opened it is left a free slot.
 #include "stdio/first_use.h"
 #include "stdio/opening.h"
+#include "stdio/stream_lock.h"
 
 FILE *reopen_stream_on_name(const char *name, const char *mode, FILE *stream) {
     if (stream == nullptr) return nullptr;
@@ -18,8 +19,10 @@ FILE *reopen_stream_on_name(const char *name, const char *mode, FILE *stream) {
 extern "C" FILE *freopen(const char *name, const char *mode, FILE *stream) {
     stdio_first_use();
     if (stream == nullptr) return nullptr;
-    // Between its close and its new set-up the record looks free; the lock
-    // keeps fopen in another thread from handing it out in that moment.
+    // The stream first, the table second. Between its close and its new
+    // set-up the record looks free; the table lock keeps fopen in another
+    // thread from handing it out in that moment.
+    HeldStream held(stream);
     StreamTableLock lock;
     return reopen_stream_on_name(name, mode, stream);
 }

@@ -7,6 +7,7 @@
 // stream that had no window yet.) A writing stream's position is the
 // window's start plus what was written into it.
 #include "stdio/stream.h"
+#include "stdio/stream_lock.h"
 #include "support/posix_edge.h"
 #include <status.h>
 #include <unistd.h>
@@ -29,7 +30,7 @@ bool follow_append_position(FILE *stream) {
         }
         // The next byte takes the slow path, which decides (by the
         // buffering mode) how much room the inline path gets.
-        stream->buf_left = 0;
+        window_left(stream) = 0;
     }
     long long actual = 0;
     if (stream->seek_fn(stream->descriptor, &actual, SEEK_CUR, stream->cookie) != callback_ok)
@@ -42,24 +43,36 @@ bool follow_append_position(FILE *stream) {
 
 }  // namespace
 
-extern "C" long long _ftell(FILE *stream) {
-    if (stream == nullptr) return position_error();
-    if (stream->stream_kind != kind_file && stream->stream_kind != kind_console) return position_error();
-    if (stream->has_error) return position_error();
+long long stream_position(FILE *stream) {
+    if (stream->stream_kind != kind_file && stream->stream_kind != kind_console) return -1;
+    if (stream->has_error) return -1;
     if (stream->stream_kind == kind_file && (stream->access & access_append) && stream->seek_fn) {
-        if (!follow_append_position(stream)) return position_error();
+        if (!follow_append_position(stream)) return -1;
     }
 
+    uint32_t left = (uint32_t)window_left(stream);
     switch (stream->direction) {
     case direction_neutral:
         return stream->file_offset;
     case direction_writing:
         return stream->window_offset + window_used(stream);
     case direction_reading:
-        return stream->file_offset - (uint32_t)stream->buf_left;
+        return stream->file_offset - left;
     case direction_one_pushed:
         return stream->file_offset - (uint32_t)stream->stashed_left - 1;
     default:
         return stream->file_offset - (uint32_t)stream->stashed_left - 2;
     }
+}
+
+extern "C" long long _ftell(FILE *stream) {
+    if (stream == nullptr) return position_error();
+    HeldStream held(stream);
+    // (A position of -1, after pushing a byte back at the start of the
+    // file, is a position like any other.)
+    if (stream->stream_kind != kind_file && stream->stream_kind != kind_console) return position_error();
+    if (stream->has_error) return position_error();
+    long long position = stream_position(stream);
+    if (position == -1 && stream->has_error) return position_error();
+    return position;
 }

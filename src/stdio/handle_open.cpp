@@ -7,7 +7,7 @@
 extern "C" FILE *__handle_open(int descriptor, const char *mode) {
     stdio_first_use();
     StreamTableLock lock;
-    FILE *slot = take_free_stream_slot();
-    if (slot == nullptr) return nullptr;
-    return reopen_stream_on_descriptor(descriptor, mode, slot);
+    FreeStreamSlot slot;
+    if (slot.stream() == nullptr) return nullptr;
+    return reopen_stream_on_descriptor(descriptor, mode, slot.stream());
 }

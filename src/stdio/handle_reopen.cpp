@@ -2,6 +2,7 @@
 // has. The stream is a file stream, so closing it closes the descriptor.
 #include "stdio/first_use.h"
 #include "stdio/opening.h"
+#include "stdio/stream_lock.h"
 
 FILE *reopen_stream_on_descriptor(int descriptor, const char *mode, FILE *stream) {
     if (stream == nullptr) return nullptr;
@@ -15,6 +16,7 @@ extern "C" FILE *__handle_reopen(int descriptor, const char *mode, FILE *stream)
     stdio_first_use();
     if (stream == nullptr) return nullptr;
     // As for freopen: the record must not be handed out while it is closed.
+    HeldStream held(stream);
     StreamTableLock lock;
     return reopen_stream_on_descriptor(descriptor, mode, stream);
 }

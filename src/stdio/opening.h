@@ -26,7 +26,7 @@ int open_for_mode(const char *name, const ModeBlock &mode, int *descriptor);
 // Closes the stream and sets it up afresh from `mode`, with an owned
 // 4096-byte buffer: the steps that freopen and __handle_reopen share; the
 // parsed mode block goes to *block. False (the stream left closed) for an
-// invalid mode. The caller holds the stream-table lock.
+// invalid mode. The caller holds the stream and the stream-table lock.
 bool reset_stream_for_mode(FILE *stream, const char *mode, ModeBlock *block);
 
 // freopen and __handle_reopen without the first-use set-up and the lock, for
@@ -38,12 +38,26 @@ FILE *reopen_stream_on_descriptor(int descriptor, const char *mode, FILE *stream
 // leaves the record a free slot.
 void abandon_stream(FILE *stream);
 
-// A free slot for a new stream, or null with errno "too many open files".
-// The caller holds the stream-table lock.
-FILE *take_free_stream_slot();
+// A free slot for a new stream, held (stream_lock.h) until the object
+// ends, or null with errno "too many open files". Made while the
+// stream-table lock is held. A free slot that another thread still holds
+// (its fclose ending) is passed over: locks are taken stream first, table
+// second, and waiting for a stream here would reverse that.
+class FreeStreamSlot {
+  public:
+    FreeStreamSlot();
+    ~FreeStreamSlot();
+    FILE *stream() const { return stream_; }
+    FreeStreamSlot(const FreeStreamSlot &) = delete;
+    FreeStreamSlot &operator=(const FreeStreamSlot &) = delete;
+
+  private:
+    FILE *stream_;
+};
 
 // Holds the stream-table lock for its lifetime. The stdio first-use set-up
-// must run before it is taken, never under it (see fopen.cpp).
+// must run before it is taken, never under it (see fopen.cpp); a stream's
+// own lock is taken before it, never under it.
 class StreamTableLock {
   public:
     StreamTableLock() { take_library_semaphore(stream_table_semaphore); }

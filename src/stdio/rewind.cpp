@@ -2,11 +2,13 @@
 // seek clears the end-of-file indicator, and the error indicator is cleared
 // before the seek, so that it may succeed, and after it, so that a failed
 // one leaves no trace).
-#include <stdio.h>
+#include "stdio/stream.h"
+#include "stdio/stream_lock.h"
 
 extern "C" void rewind(FILE *stream) {
     if (stream == nullptr) return;
+    HeldStream held(stream);
     stream->has_error = 0;
-    fseek(stream, 0, SEEK_SET);
+    if (!stream_is_closed(stream)) seek_stream(stream, 0, SEEK_SET);
     stream->has_error = 0;
 }

@@ -3,6 +3,7 @@
 // drain, flushes, set-up) that the buffering, the transfers and the opening
 // calls are built from.
 #pragma once
+#include "stdio/stream_lock.h"
 #include <stdint.h>
 #include <stdio.h>
 
@@ -60,11 +61,20 @@ inline bool stream_is_unusable(const FILE *stream) {
     return stream->has_error || stream_is_closed(stream);
 }
 
+// The window's count: what the inline paths may still take or put. For a
+// stream of the table it is kept beside the table while a call holds the
+// stream, and published in buf_left when the call ends (stream_lock.h);
+// other records keep it in buf_left.
+inline int32_t &window_left(FILE *stream) {
+    StreamSlot *slot = stream_slot(stream);
+    return slot ? slot->left : stream->buf_left;
+}
+
 // Sets the error indicator and sends the next inline operation to the slow
 // path.
 inline void mark_stream_failed(FILE *stream) {
     stream->has_error = 1;
-    stream->buf_left = 0;
+    window_left(stream) = 0;
 }
 
 // Bytes written into the window and not yet drained (writing), or consumed
@@ -73,9 +83,43 @@ inline uint32_t window_used(const FILE *stream) {
     return (uint32_t)(stream->buf_next - stream->buf_base);
 }
 
+// The common case of a block write, for the callers that hold the stream: a
+// fully buffered stream that is writing and has room in its window for all
+// of the bytes takes them with a copy and no further call. False (nothing
+// done) when the block write must decide.
+inline bool put_into_window(FILE *stream, const void *bytes, uint32_t length) {
+    uint32_t room = stream->buf_capacity - window_used(stream);
+    if (stream->direction != direction_writing || stream->buffering != fully_buffered || stream_is_unusable(stream) ||
+        room <= length)
+        return false;
+    unsigned char *to = stream->buf_next;
+    const unsigned char *from = (const unsigned char *)bytes;
+    if (length <= 16) {
+        for (uint32_t index = 0; index < length; index++) to[index] = from[index];
+    } else {
+        __builtin_memcpy(to, from, length);
+    }
+    stream->buf_next = to + length;
+    window_left(stream) = (int32_t)(room - length);
+    return true;
+}
+
 // Start of a read or write phase: the window is the whole buffer, ending at
 // the next 512-byte boundary of the file on an aligned file stream.
 void window_reset(FILE *stream);
+
+// The count of a reading window, brought back where an error (which sets
+// the count to 0 so that the inline paths come to the slow path) hid the
+// bytes still unread: for a file or console stream they are what the last
+// fill brought in (file_offset - window_offset) and has not handed out.
+int32_t reading_window_left(FILE *stream);
+
+// Drops what the window holds: an empty window at file_offset.
+inline void drop_window(FILE *stream) {
+    stream->buf_next = stream->buf_base;
+    stream->window_offset = stream->file_offset;
+    window_left(stream) = 0;
+}
 
 enum FillKind { fill_aligned, fill_whole };
 // Reads into the buffer through read_fn. Returns the callback's result;
@@ -88,9 +132,36 @@ int buffer_fill(FILE *stream, FillKind kind, uint32_t *out_count);
 int buffer_drain(FILE *stream, uint32_t *out_count);
 
 // Flushes every line-buffered stream that is writing; -1 if one failed.
-int line_output_flush();
-// Flushes every open stream of the table; -1 if one failed.
+// `held` is the stream the caller holds (or null): it is flushed without
+// taking its lock, and the others only when their locks are free, so two
+// threads that each hold a stream never wait for each other.
+int line_output_flush(FILE *held);
+// Flushes every open stream of the table that is writing; -1 if one failed.
 int flush_all_streams();
+
+// The bodies of the exported calls, for callers that already hold the
+// stream (stream_lock.h).
+int flush_stream(FILE *stream);
+int get_byte(FILE *stream);
+int put_byte(int c, FILE *stream);
+// setvbuf's body.
+int set_buffering(FILE *stream, char *buffer, int mode, size_t size);
+// Bytes taken into the stream (written, or kept buffered for later).
+uint32_t write_block(FILE *stream, const void *bytes, uint32_t count);
+uint32_t read_block(FILE *stream, void *bytes, uint32_t count);
+// Reads into s until a newline has been stored (or consumed, when
+// keep_newline is false) or `limit` bytes have; the count stored, or -1
+// when the read failed other than by a partial line at the end of the data
+// (what was stored stays in s).
+int read_line(FILE *stream, char *s, size_t limit, bool keep_newline);
+// The stream's position, or -1 with no errno written when it has none.
+long long stream_position(FILE *stream);
+// Moves the stream; false on failure (the error indicator set, no errno).
+bool seek_stream(FILE *stream, long long offset, int whence);
+// Flushes, closes the descriptor and leaves the record closed (the slot is
+// made free under the stream-table lock last). At exit the buffer is not
+// given back: threads still running may be using it until the team ends.
+int close_stream(FILE *stream, bool at_exit);
 
 // Puts the callbacks of the stream's kind into the record (console streams
 // keep theirs).
@@ -101,6 +172,3 @@ void stream_setup(FILE *stream, const ModeBlock &mode, void *buffer, uint32_t si
 // A string stream on the caller's memory, reading (direction_reading) or
 // writing (direction_writing).
 void open_string_stream(FILE *stream, void *memory, uint32_t size, StreamDirection direction);
-// The first free record among 3 to 34, or null. Callers hold the stream-table
-// lock.
-FILE *find_free_stream_slot();

@@ -36,7 +36,8 @@ int create_temporary_file(char *name) {
 extern "C" FILE *tmpfile(void) {
     stdio_first_use();  // before the lock; see fopen.cpp
     StreamTableLock lock;
-    FILE *stream = take_free_stream_slot();
+    FreeStreamSlot slot;
+    FILE *stream = slot.stream();
     if (stream == nullptr) return nullptr;
     stream_setup(stream, temporary_file_mode, nullptr, default_buffer_size);
 

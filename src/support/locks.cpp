@@ -1,7 +1,23 @@
 #include "support/locks.h"
 
+namespace {
+
+// The pause before a wait that failed is tried again.
+constexpr time_usecs retry_pause = 1000;
+
+}  // namespace
+
+// Only success is the lock. An interrupted wait is repeated at once; any
+// other failure (a semaphore deleted while the team ends, one that a
+// program deleted) is repeated after a pause: the thread waits rather
+// than go on as if it held the lock. At the end of a team the waiting
+// ends with the team.
 void acquire_uninterrupted(sem_ident semaphore) {
-    while (acquire_sem(semaphore) == ERR_INTERRUPTED) {}
+    for (;;) {
+        status_code result = acquire_sem(semaphore);
+        if (result == 0) return;
+        if (result != ERR_INTERRUPTED) snooze(retry_pause);
+    }
 }
 
 LightLock::LightLock(const char *name) : semaphore(create_sem(0, name)), count(1) {}

@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <native.h>
 #include <signal.h>
+#include <string.h>
 #include <unistd.h>
 
 #define NUMBER_SNOOZE 14
@@ -85,11 +86,29 @@ static void memory_lies_in_range(void)
     CHECK(images >= 2);
 }
 
+static volatile int faults_seen;
+static void count_fault(int number)
+{
+    (void)number;
+    faults_seen++;
+}
+
+/* The host forbids the counter instruction in user mode: the kernel answers
+ * the fault with a count of 0 and the program goes on after the
+ * instruction, never seeing the fault itself. */
 static void forbidden_counter_does_not_kill(void)
 {
     harness_group("read_pmc");
-    (void)read_pmc(0);
-    CHECK(1); /* still running */
+    struct sigaction action, previous;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = count_fault;
+    CHECK_EQ(sigaction(SIGSEGV, &action, &previous), 0);
+    volatile uint32_t before = 0x5A5A1234u;
+    CHECK_EQ(read_pmc(0), 0);
+    CHECK_EQ(read_pmc(1), 0);
+    CHECK_EQ(before, 0x5A5A1234u);
+    CHECK_EQ(faults_seen, 0);
+    sigaction(SIGSEGV, &previous, NULL);
 }
 
 int main(void)

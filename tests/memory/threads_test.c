@@ -5,6 +5,7 @@
 #include "test_seam.h"
 #include <malloc.h>
 #include <native.h>
+#include <string.h>
 
 /* The kernel's spawn call; spawn_thread builds on it. */
 thread_ident _kspawn_thread_(int32_t (*entry)(void *), const char *name, int32_t priority, void *argument);
@@ -62,8 +63,20 @@ int main(void)
         CHECK_EQ(wait_for_thread(threads[i], &damaged), 0);
         CHECK_EQ(damaged, 0);
     }
-    /* Contention goes through the "gen_malloc" semaphore (acquire_sem is 18). */
-    harness_print("lock waits: %d\n", seam_count(18));
+    /* Contention goes through the "gen_malloc" semaphore: every wait on it
+     * (acquire_sem, 18) was ended by exactly one give (release_sem, 43), and
+     * no unit is left over on it that would let two threads in at once. */
+    CHECK_EQ(seam_count(18), seam_count(43));
+    sem_info info;
+    int32_t cookie = 0;
+    int found = 0;
+    while (_get_next_sem_info(0, &cookie, &info, sizeof info) == 0) {
+        if (strcmp(info.name, "gen_malloc") != 0)
+            continue;
+        found++;
+        CHECK_EQ(info.count, 0);
+    }
+    CHECK_EQ(found, 1);
     struct mstats after = mstats();
     /* Aligned-block records made on the way stay in use (16 bytes each). */
     uint32_t records = (after.bytes_used - before.bytes_used) / 16;

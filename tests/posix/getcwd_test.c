@@ -57,19 +57,44 @@ static void buffer_sizes(void)
     CHECK_TEXT(buffer, expected);
     CHECK(harness_untouched(buffer + length + 1, sizeof buffer - length - 1));
 
-    /* One byte short: nothing past the buffer, errno untouched. */
+    /* One byte short: nothing past the buffer, and the range error that
+     * tells a caller to grow the buffer and try again. */
     harness_fill(buffer, HARNESS_CANARY, sizeof buffer);
     errno = ERRNO_UNTOUCHED;
     CHECK(getcwd(buffer, length) == NULL);
-    CHECK_EQ(errno, ERRNO_UNTOUCHED);
+    CHECK_EQ(errno, ERANGE);
     CHECK(harness_untouched(buffer + length, sizeof buffer - length));
 
     harness_fill(buffer, HARNESS_CANARY, sizeof buffer);
+    errno = ERRNO_UNTOUCHED;
     CHECK(getcwd(buffer, 0) == NULL);
     CHECK(harness_untouched(buffer, sizeof buffer));
+    CHECK_EQ(errno, ERANGE);
+    errno = ERRNO_UNTOUCHED;
     CHECK(getcwd(buffer, 1) == NULL);
     CHECK(harness_untouched(buffer + 1, sizeof buffer - 1));
-    CHECK_EQ(errno, ERRNO_UNTOUCHED);
+    CHECK_EQ(errno, ERANGE);
+
+    /* The grow-and-retry loop of callers that do not know the length. */
+    {
+        size_t size = 4;
+        char *grown = NULL;
+        for (;;) {
+            char *room = malloc(size);
+            if (getcwd(room, size) == room) {
+                grown = room;
+                break;
+            }
+            free(room);
+            if (errno != ERANGE || size > 4096)
+                break;
+            size *= 2;
+        }
+        CHECK(grown != NULL);
+        if (grown)
+            CHECK_TEXT(grown, expected);
+        free(grown);
+    }
 
     /* The root needs two bytes. */
     CHECK_EQ(chdir("/"), 0);

@@ -12,6 +12,7 @@
 #include "fixtures/trace.h"
 #include <native.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -139,6 +140,168 @@ int run_nested_exit()
     return 0;
 }
 
+// ----- a handler that waits for a thread that registers a handler -----
+//
+// Handlers run with the table's semaphore given back: the thread's atexit
+// does not wait for the handler that waits for the thread, and the handler
+// it registers runs next.
+
+void handler_late() { TRACE("handler registered by the thread"); }
+
+int32_t register_from_a_thread(void *)
+{
+    if (atexit(handler_late) == 0) TRACE("the thread's atexit returned 0");
+    return 0;
+}
+
+void handler_waits_for_a_thread()
+{
+    TRACE("handler waits for a thread");
+    thread_ident thread = spawn_thread(register_from_a_thread, "registers a handler", NORMAL_PRIORITY, nullptr);
+    status_code value = -1;
+    if (thread < 0 || resume_thread(thread) != 0 || wait_for_thread(thread, &value) != 0)
+        TRACE("the thread could not be run");
+}
+
+int run_handler_waits_for_a_thread()
+{
+    CHECK_EQ(atexit(handler_a), 0);
+    CHECK_EQ(atexit(handler_waits_for_a_thread), 0);
+    return 0;
+}
+
+// ----- exit while other threads allocate and write -----
+//
+// Nothing stops the other threads while the team ends: the heap must stay
+// usable under them and their streams must not be pulled away under their
+// feet, and the team ends with exit's status. Each thread works from a
+// seed of its own.
+
+// Eight threads: with fewer, the end of the team rarely meets one inside
+// the heap.
+constexpr int busy_threads = 8;
+FILE *busy_stream;
+
+int32_t allocate_forever(void *argument)
+{
+    uint32_t seed = (uint32_t)(uintptr_t)argument * 2654435761u + 1;
+    void *blocks[32] = {};
+    for (;;) {
+        seed = seed * 1103515245u + 12345u;
+        int slot = (int)((seed >> 8) % 32);
+        free(blocks[slot]);
+        size_t size = (seed >> 4) % 4 == 0 ? (seed >> 12) % 20000 : (seed >> 12) % 300;
+        blocks[slot] = malloc(size + 1);
+        if (blocks[slot]) ((unsigned char *)blocks[slot])[size] = (unsigned char)seed;
+        // One thread also writes to a stream that the end of the team
+        // closes.
+        if ((uintptr_t)argument == 1 && (seed & 15) == 0)
+            fprintf(busy_stream, "thread %u block %u\n", (unsigned)(uintptr_t)argument, (unsigned)size);
+    }
+}
+
+int run_exit_while_allocating()
+{
+    char name[64];
+    sprintf(name, "/tmp/tessera-exit-busy-%d", (int)getpid());
+    busy_stream = fopen(name, "w");
+    CHECK(busy_stream != nullptr);
+    unlink(name);
+    for (int i = 0; i < busy_threads; i++) {
+        thread_ident thread = spawn_thread(allocate_forever, "allocates", NORMAL_PRIORITY, (void *)(uintptr_t)(i + 1));
+        CHECK(thread > 0);
+        resume_thread(thread);
+    }
+    snooze(20000);
+    harness_finish();
+    exit(42);
+}
+
+// ----- the heap after the library's termination -----
+//
+// The library's termination routine runs (called here by its address, as
+// exit would call it), and threads go on allocating before the team ends:
+// blocks made before keep their contents and are never handed out again,
+// and threads that contend for the heap lock still exclude each other.
+
+constexpr int late_threads = 4;
+constexpr int late_rounds = 1500;
+
+int32_t allocate_and_check(void *argument)
+{
+    auto mark = (unsigned char)(uintptr_t)argument;
+    uint32_t seed = mark * 7919u;
+    int32_t damaged = 0;
+    unsigned char *blocks[16] = {};
+    size_t sizes[16] = {};
+    for (int round = 0; round < late_rounds; round++) {
+        seed = seed * 1103515245u + 12345u;
+        int slot = (int)((seed >> 8) % 16);
+        if (blocks[slot]) {
+            for (size_t k = 0; k < sizes[slot]; k++) damaged += blocks[slot][k] != mark;
+            free(blocks[slot]);
+        }
+        sizes[slot] = 1 + (seed >> 12) % 600;
+        blocks[slot] = (unsigned char *)malloc(sizes[slot]);
+        if (!blocks[slot]) {
+            damaged++;
+            continue;
+        }
+        for (size_t k = 0; k < sizes[slot]; k++) blocks[slot][k] = mark;
+    }
+    for (unsigned char *block : blocks) free(block);
+    return damaged;
+}
+
+bool ends_with(const char *text, const char *tail)
+{
+    const char *end = text;
+    while (*end) end++;
+    const char *tail_end = tail;
+    while (*tail_end) tail_end++;
+    while (tail_end > tail && end > text && *--end == *--tail_end) {}
+    return tail_end == tail && end >= text && *end == *tail_end;
+}
+
+int run_heap_after_termination()
+{
+    auto *before = (unsigned char *)malloc(100);
+    for (int i = 0; i < 100; i++) before[i] = 0x77;
+    image_info info;
+    int32_t cookie = 0;
+    uint32_t library_term = 0;
+    while (_get_next_image_info(0, &cookie, &info, sizeof info) == 0)
+        if (ends_with(info.name, "tessera.so")) library_term = info.term_routine;
+    CHECK(library_term != 0);
+    if (library_term == 0) return 0;
+    ((int (*)(void))library_term)();
+    TRACE("the library's termination ran");
+
+    // A new block lies outside the old one, which kept its bytes.
+    auto *after = (unsigned char *)malloc(100);
+    CHECK(after != nullptr);
+    CHECK(after + 100 <= before || after >= before + 100);
+    int kept = 0;
+    for (int i = 0; i < 100; i++) kept += before[i] == 0x77;
+    CHECK_EQ(kept, 100);
+    free(after);
+    free(before);
+
+    thread_ident threads[late_threads];
+    for (int i = 0; i < late_threads; i++) {
+        threads[i] = spawn_thread(allocate_and_check, "late allocator", NORMAL_PRIORITY, (void *)(uintptr_t)(i + 1));
+        CHECK(threads[i] > 0);
+        resume_thread(threads[i]);
+    }
+    for (int i = 0; i < late_threads; i++) {
+        status_code damaged = -1;
+        CHECK_EQ(wait_for_thread(threads[i], &damaged), 0);
+        CHECK_EQ(damaged, 0);
+    }
+    harness_finish();
+    _exit(9);
+}
+
 // ----- _exit -----
 
 void handler_must_not_run() { TRACE("an exit handler ran"); }
@@ -235,6 +398,9 @@ const Scenario scenarios[] = {
     {"abort-handled", [] { return run_abort(on_abort_signal); }},
     {"abort-default", [] { return run_abort(SIG_DFL); }},
     {"semaphore-failure", run_semaphore_failure},
+    {"handler-waits-for-a-thread", run_handler_waits_for_a_thread},
+    {"exit-while-allocating", run_exit_while_allocating},
+    {"heap-after-termination", run_heap_after_termination},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The library's three sleeping locks (its internal lock code is compiled
 // into this test): uncontended, a take and a give touch no semaphore; a wait
-// that the kernel reports as interrupted is waited again, never counted as
-// holding the lock; with a second thread waiting, the give releases the
+// that the kernel reports as interrupted, or that fails otherwise, is waited
+// again, never counted as holding the lock; with a second thread waiting, the give releases the
 // semaphore exactly once, and the waiter gets the lock only then.
 #include "harness.h"
 #include "test_seam.h"
@@ -127,6 +127,24 @@ template <typename Form> void interrupted_wait_is_waited_again(Form &form)
     CHECK_EQ(*form.counter(), Form::free_count);
 }
 
+// The same when the wait fails for another reason (a deleted semaphore
+// answers this way): that is not the lock either. The taker tries again
+// and takes the holder's unit only then.
+template <typename Form> void failed_wait_is_not_the_lock(Form &form)
+{
+    form.held_elsewhere();
+    release_sem(form.semaphore());
+    seam_reset();
+    seam_fail(number_acquire_sem, ERR_BAD_SEM_ID, 1);
+    form.take();
+    CHECK_EQ(seam_count(number_acquire_sem), 2);
+    CHECK_EQ(semaphore_count(form.semaphore()), 0);
+    form.other_holder_gives();
+    seam_reset();
+    form.give();
+    CHECK_EQ(*form.counter(), Form::free_count);
+}
+
 // ----- a second thread waiting -----
 
 template <typename Form> struct Waiter {
@@ -185,6 +203,7 @@ template <typename Form> void check_form()
         made_free(form);
         uncontended_stays_out_of_the_kernel(form);
         interrupted_wait_is_waited_again(form);
+        failed_wait_is_not_the_lock(form);
         give_to_a_waiter_releases_once(form);
     }
     int32_t count;

@@ -38,6 +38,20 @@ static void reading_with_pushed_back_bytes(void)
     CHECK_EQ(getc(stream), '6');
     CHECK_EQ(ftell(stream), 7);
 
+    /* A byte pushed back at the very start: ftell gives -1, and a move from
+     * there counts from 0 instead of failing. */
+    CHECK_EQ(fseek(stream, 0, SEEK_SET), 0);
+    CHECK_EQ(ungetc('W', stream), 'W');
+    CHECK_EQ(ftell(stream), -1);
+    CHECK_EQ(fseek(stream, 0, SEEK_CUR), 0);
+    CHECK(!ferror(stream));
+    CHECK_EQ(ftell(stream), 0);
+    CHECK_EQ(getc(stream), '0');
+    CHECK_EQ(ungetc('W', stream), 'W');
+    CHECK_EQ(ungetc('V', stream), 'V');
+    CHECK_EQ(fseek(stream, 3, SEEK_CUR), 0);
+    CHECK_EQ(getc(stream), '3');
+
     /* From the end; reading past it sets end of file, a seek clears it. */
     CHECK_EQ(fseek(stream, -3, SEEK_END), 0);
     CHECK_EQ(ftell(stream), 7);

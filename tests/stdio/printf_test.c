@@ -12,6 +12,7 @@
  * precision 0 even with a sign option, zero fill that also pads strings. */
 #include "harness.h"
 #include "test_seam.h"
+#include <inttypes.h>
 #include <limits.h>
 #include <stdarg.h>
 #include <stdint.h>
@@ -872,10 +873,134 @@ static void integers_64_bit(void)
     /* The value takes two slots: the argument after it is read intact. */
     prepare();
     check_output("%Lx then %d", sprintf(output, "%Lx %d", 0x1122334455667788LL, 99), "1122334455667788 99");
-    /* There is no two-letter size: %lld is invalid and the rest is written
-     * as it stands. */
+    /* The standard's ll is a 64-bit size like L, and so is j; the argument
+     * after it is read intact. */
     prepare();
-    check_output("%lld", sprintf(output, "a%lld|%d", 5LL, 6), "a%lld|%d");
+    check_output("%lld", sprintf(output, "a%lld|%d", 5LL, 6), "a5|6");
+    prepare();
+    check_output("%llx %jd", sprintf(output, "%llx %jd|%d", 0x1122334455667788LL, (long long)INT64_MIN, 7),
+                 "1122334455667788 -9223372036854775808|7");
+}
+
+/* The standard's size letters: hh (char), ll and j (64-bit), z and t
+ * (32-bit), with every integer conversion and %n; the floating and text
+ * conversions refuse them. The inttypes.h macros are these directives. */
+static void standard_size_letters(void)
+{
+    static const struct {
+        const char *format;
+        int value;
+        const char *expected;
+    } narrow[] = {
+        {"%hhd", 255, "-1"},    {"%hhd", 0x17f, "127"},  {"%hhd", 128, "-128"}, {"%hhu", -1, "255"},
+        {"%hhx", 0x1234, "34"}, {"%hho", 0x109, "11"},   {"%+hhi", 0x105, "+5"}, {"%zu", -1, "4294967295"},
+        {"%zd", -3, "-3"},      {"%zx", 0xbeef, "beef"}, {"%td", -9, "-9"},      {"%05tX", 0xab, "000AB"},
+    };
+    harness_group("standard size letters");
+    for (size_t i = 0; i < COUNT_OF(narrow); i++) {
+        prepare();
+        check_output(narrow[i].format, sprintf(output, narrow[i].format, narrow[i].value), narrow[i].expected);
+    }
+    prepare();
+    check_output("%llu max", sprintf(output, "%llu", 18446744073709551615ULL), "18446744073709551615");
+    prepare();
+    check_output("%lli", sprintf(output, "%+lli|%.3lld", 42LL, -5LL), "+42|-005");
+    prepare();
+    check_output("%jx %ju", sprintf(output, "%#jx %ju", (long long)0x100000000LL, 1ULL), "0x100000000 1");
+
+    /* Refused where the size means nothing: the rest as it stands. */
+    static const char *const refused[] = {"%hhf", "%llf", "%jg", "%hhc", "%lls", "%zs", "%tc", "%lle"};
+    for (size_t i = 0; i < COUNT_OF(refused); i++) {
+        prepare();
+        check_output(refused[i], sprintf(output, refused[i], 1.5), refused[i]);
+    }
+
+    /* %n in each new size writes exactly its width. */
+    union {
+        unsigned char bytes[16];
+        signed char as_char;
+        int as_int;
+        long long as_long_long;
+    } target;
+    harness_fill(target.bytes, HARNESS_CANARY, sizeof target.bytes);
+    prepare();
+    check_output("%hhn", sprintf(output, "%300d%hhn", 1, &target.as_char), repeated("", ' ', 299, "1"));
+    CHECK_EQ(target.as_char, 300 - 256);
+    CHECK(harness_untouched(target.bytes + 1, 15));
+    harness_fill(target.bytes, HARNESS_CANARY, sizeof target.bytes);
+    prepare();
+    check_output("%lln", sprintf(output, "ab%lln", &target.as_long_long), "ab");
+    CHECK_EQ(target.as_long_long, 2);
+    CHECK(harness_untouched(target.bytes + 8, 8));
+    harness_fill(target.bytes, HARNESS_CANARY, sizeof target.bytes);
+    prepare();
+    check_output("%zn", sprintf(output, "abc%zn", &target.as_int), "abc");
+    CHECK_EQ(target.as_int, 3);
+    CHECK(harness_untouched(target.bytes + 4, 12));
+
+    /* The inttypes.h macros with their own types. */
+    prepare();
+    check_output("PRI macros",
+                 sprintf(output, "%" PRId8 " %" PRIu16 " %" PRIx32 " %" PRId64 " %" PRIuMAX " %" PRIdPTR " %" PRIXFAST8,
+                         (int8_t)-8, (uint16_t)65535, (uint32_t)0xcafe, (int64_t)-1234567890123LL,
+                         (uintmax_t)99, (intptr_t)-1, (uint_fast8_t)0xfe),
+                 "-8 65535 cafe -1234567890123 99 -1 FE");
+}
+
+/* snprintf and vsnprintf: at most size - 1 characters and a NUL, nothing
+ * past size, and the length the whole text has whatever the size. */
+static int bounded_into(char *s, size_t size, const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    int result = vsnprintf(s, size, format, arguments);
+    va_end(arguments);
+    return result;
+}
+
+static void bounded_output(void)
+{
+    static const size_t sizes[] = {1, 2, 5, 11, 12, 13, 100};
+    static const char full[] = "value=42 ok";
+    harness_group("snprintf and vsnprintf");
+    for (size_t i = 0; i < COUNT_OF(sizes); i++) {
+        size_t size = sizes[i];
+        prepare();
+        int result = snprintf(output, size, "value=%d %s", 42, "ok");
+        CHECK_EQ(result, (int)strlen(full));
+        size_t stored = size - 1 < strlen(full) ? size - 1 : strlen(full);
+        CHECK(memcmp(output, full, stored) == 0 && output[stored] == 0);
+        CHECK(harness_untouched(area, CANARY_SIZE));
+        CHECK(harness_untouched(output + stored + 1, OUTPUT_SIZE - stored - 1 + CANARY_SIZE));
+    }
+    /* Size 0 writes nothing at all, not even through a null pointer. */
+    prepare();
+    CHECK_EQ(snprintf(output, 0, "%s", "abc"), 3);
+    CHECK(harness_untouched(area, sizeof area));
+    CHECK_EQ(snprintf(NULL, 0, "%d-%d", 10, 200), 6);
+
+    /* Longer than the engine's staging: a 5000-character text into 3000
+     * bytes, and all of it into enough room. */
+    static char long_text[4991];
+    memset(long_text, 'z', 4990);
+    prepare();
+    CHECK_EQ(bounded_into(output, 3000, "%s%s%d|", "head:", long_text, 7), 4997);
+    CHECK(memcmp(output, "head:zz", 7) == 0 && output[2999] == 0 && strlen(output) == 2999);
+    CHECK(harness_untouched(output + 3000, OUTPUT_SIZE - 3000 + CANARY_SIZE));
+    prepare();
+    CHECK_EQ(bounded_into(output, OUTPUT_SIZE, "%s%s%d|", "head:", long_text, 7), 4997);
+    CHECK(strlen(output) == 4997 && output[4996] == '|' && output[4995] == '7');
+
+    /* An invalid directive is counted like the rest of the text. */
+    prepare();
+    CHECK_EQ(snprintf(output, 4, "ab%q%d", 1), 6);
+    CHECK_TEXT(output, "ab%");
+    /* No call reaches the kernel. */
+    seam_reset();
+    prepare();
+    CHECK_EQ(snprintf(output, 8, "%0500d", 1), 500);
+    CHECK_EQ(seam_count(-1), 0);
+    CHECK_TEXT(output, "0000000");
 }
 
 static void integers_16_bit(void)
@@ -953,6 +1078,7 @@ static void strings_and_characters(void)
         {"%s", "abc", "abc"},          {"%.3s", "abcdef", "abc"},    {"%.10s", "abc", "abc"},
         {"%6s", "abc", "   abc"},      {"%-6s|", "abc", "abc   |"},   {"%06s", "abc", "000abc"},
         {"%s", NULL, "(null)"},        {"%.2s", NULL, "(n"},          {"%#s", counted, "hello"},
+        {"%#s", NULL, "(null)"},       {"%#.3s", NULL, "(nu"},        {"%#8s|", NULL, "  (null)|"},
         {"%#.3s", counted, "hel"},     {"%#8s|", counted, "   hello|"}, {"%.0s|", "abc", "|"},
         {"%s", "", ""},                {"%3s", "", "   "},            {"%.5000s", "long precision", "long precision"},
     };
@@ -1007,7 +1133,7 @@ static void invalid_directives(void)
         {"%5", "%5"},           {"%.3", "%.3"},           {"%h", "%h"},
         {"%hf|", "%hf|"},       {"%.1c", "%.1c"},         {"%lc", "%lc"},
         {"%ls", "%ls"},         {"%hs", "%hs"},           {"%Lc", "%Lc"},
-        {"%y%%", "%y%%"},       {"%llx", "%llx"},         {"%#+- 0", "%#+- 0"},
+        {"%y%%", "%y%%"},       {"%lllx", "%lllx"},       {"%#+- 0", "%#+- 0"},
     };
     harness_group("invalid directives and literal percents");
     for (size_t i = 0; i < COUNT_OF(cases); i++) {
@@ -1183,7 +1309,8 @@ static void fuzz(void)
 {
     static const char *const pieces[] = {
         "%", "%%", "d", "i", "u", "o", "x", "X", "e", "E", "f", "g", "G", "c", "s", "p", "n", "hn", "Ln",
-        "-", "+", " ", "#", "0", "*", ".", ".*", "h", "l", "L", "ll", "5", "509", "510", "0508", ".509",
+        "-", "+", " ", "#", "0", "*", ".", ".*", "h", "l", "L", "ll", "hh", "j", "z", "t", "5", "509", "510",
+        "0508", ".509",
         ".5", "9999", "abc", "\n", "%#s", "%.509f", "%-509.3e", "%#.508x", "%0509d", "%+0508Ld",
     };
     harness_group("fuzzed formats");
@@ -1206,6 +1333,8 @@ static void fuzz(void)
         }
         format[length] = 0;
         fuzz_argument[sizeof fuzz_argument - 1] = 0;
+        static char argument_before[sizeof fuzz_argument];
+        memcpy(argument_before, fuzz_argument, sizeof fuzz_argument);
         prepare();
         int result = sprintf(output, format, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p,
                              p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p);
@@ -1213,6 +1342,23 @@ static void fuzz(void)
                  harness_untouched(area, CANARY_SIZE) &&
                  harness_untouched(output + result + 1, OUTPUT_SIZE - (size_t)result - 1 + CANARY_SIZE);
         if (!ok && failures++ < 5) harness_print("fuzz failure: format \"%s\" result %d\n", format, result);
+
+        /* The same format, bounded: the same length, a cut and terminated
+         * copy of the same text, nothing past the bound. */
+        static char whole[OUTPUT_SIZE];
+        if (!ok) continue;
+        memcpy(whole, output, (size_t)result + 1);
+        size_t bound = (seed >> 8) % 80;
+        memcpy(fuzz_argument, argument_before, sizeof fuzz_argument);
+        prepare();
+        int bounded = snprintf(output, bound, format, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p,
+                               p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p);
+        size_t kept = bound == 0 ? 0 : ((size_t)result < bound - 1 ? (size_t)result : bound - 1);
+        ok = bounded == result && harness_untouched(area, CANARY_SIZE) &&
+             (bound == 0 || (memcmp(output, whole, kept) == 0 && output[kept] == 0)) &&
+             harness_untouched(output + kept + (bound ? 1 : 0), OUTPUT_SIZE - kept - (bound ? 1 : 0) + CANARY_SIZE);
+        if (!ok && failures++ < 5)
+            harness_print("bounded fuzz failure: format \"%s\" size %d result %d\n", format, (int)bound, bounded);
     }
     CHECK_EQ(failures, 0);
 }
@@ -1222,6 +1368,8 @@ int main(void)
     integers_against_flags();
     integers_64_bit();
     integers_16_bit();
+    standard_size_letters();
+    bounded_output();
     count_stores();
     strings_and_characters();
     invalid_directives();

@@ -87,6 +87,12 @@ static FILE *file_stream(int fd, int access, int binary, char *buffer, size_t si
     return stream;
 }
 
+/* Bytes written into the window and not yet drained (writing). */
+static unsigned window_bytes(const FILE *stream)
+{
+    return (unsigned)(stream->buf_next - stream->buf_base);
+}
+
 /* ---- the kernel's trace */
 
 static struct SeamTraceEntry trace[SEAM_TRACE_DEPTH];

@@ -65,15 +65,20 @@ static void line_buffered_stdout(void)
     fflush(stdout);
     CHECK_TEXT(file_text(fd), "ab\ncd 3.14\n1\n2\n3");
 
-    /* More than the 256-byte buffer without a newline: whole buffers. */
+    /* More than the 256-byte buffer: after what the buffer holds, the block
+     * goes straight from the caller's memory in one write. */
     static char block[600];
     memset(block, 'w', sizeof block);
+    CHECK_EQ(fputs("held", stdout), 0);
     seam_reset();
     CHECK_EQ(fwrite(block, 1, sizeof block, stdout), sizeof block);
     read_trace();
     CHECK_EQ(seam_count(CALL_WRITE), 2);
-    CHECK_EQ(traced_count(CALL_WRITE, 0), 256);
-    CHECK_EQ(traced_count(CALL_WRITE, 1), 256);
+    CHECK_EQ(traced_count(CALL_WRITE, 0), 4);
+    CHECK_EQ(traced_count(CALL_WRITE, 1), 600);
+    CHECK(trace[traced_position(CALL_WRITE) + 1].arguments[1] == (uint32_t)block);
+    CHECK_EQ(window_bytes(stdout), 0);
+    CHECK_EQ(strlen(file_text(fd)), 16 + 604);
     fflush(stdout);
     stdout->descriptor = 1;
 }
@@ -91,21 +96,28 @@ static void unbuffered_stderr(void)
     CHECK_EQ(seam_count(CALL_WRITE), 2);
     CHECK_EQ(stderr->buf_left, 0);
 
-    /* Chunks of up to 256 bytes, staged in its own buffer. */
+    /* A block goes out in one write, straight from the caller's memory, and
+     * so does a string. */
     static char block[1000];
     memset(block, 'e', sizeof block);
     seam_reset();
     CHECK_EQ(fwrite(block, 1, sizeof block, stderr), sizeof block);
     read_trace();
-    CHECK_EQ(seam_count(CALL_WRITE), 4);
-    CHECK_EQ(traced_count(CALL_WRITE, 0), 256);
-    CHECK_EQ(traced_count(CALL_WRITE, 1), 256);
-    CHECK_EQ(traced_count(CALL_WRITE, 2), 256);
-    CHECK_EQ(traced_count(CALL_WRITE, 3), 232);
+    CHECK_EQ(seam_count(CALL_WRITE), 1);
+    CHECK_EQ(traced_count(CALL_WRITE, 0), 1000);
     CHECK_EQ(strlen(file_text(fd)), 1002);
+    seam_reset();
+    CHECK_EQ(fputs("one write\n", stderr), 0);
+    CHECK_EQ(seam_count(CALL_WRITE), 1);
+    CHECK_EQ(strlen(file_text(fd)), 1012);
 
     CHECK_EQ(fprintf(stderr, "%s=%d", "n", 5), 3);
-    CHECK_EQ(strlen(file_text(fd)), 1005);
+    CHECK_EQ(strlen(file_text(fd)), 1015);
+    /* Padding goes out in runs, not a write per fill character. */
+    seam_reset();
+    CHECK_EQ(fprintf(stderr, "%300d", 1), 300);
+    CHECK(seam_count(CALL_WRITE) <= 6);
+    CHECK_EQ(strlen(file_text(fd)), 1315);
     stderr->descriptor = 2;
 }
 
@@ -209,12 +221,12 @@ static void line_buffering_on_the_spare_byte(void)
     CHECK_TEXT(file_text(fd), "ab\n");
     CHECK_EQ(fclose(stream), 0);
 
-    /* Unbuffered on the spare byte: one write per byte, also for blocks. */
+    /* Unbuffered on the spare byte: one write per byte put, one per block. */
     fd = scratch_file("");
     stream = file_stream(fd, ACCESS_WRITE, 0, NULL, 0);
     seam_reset();
     CHECK_EQ(fwrite("12345", 1, 5, stream), 5);
-    CHECK_EQ(seam_count(CALL_WRITE), 5);
+    CHECK_EQ(seam_count(CALL_WRITE), 1);
     CHECK_TEXT(file_text(fd), "12345");
     CHECK_EQ(fclose(stream), 0);
 }
@@ -256,12 +268,13 @@ static void setvbuf_rules(void)
     CHECK_EQ(setbuffer(stream, NULL, 48), 0);
     CHECK_EQ(stream->buffering, _IONBF);
 
-    /* Mode 0 flushes pending output first, so it may follow writing. */
+    /* Mode 0 flushes pending output first, so it may follow writing. (The
+     * flush above moved the file back to just after the '0' read.) */
     setvbuf(stream, buffer, _IOFBF, sizeof buffer);
     fputs("xyz", stream);
     CHECK_EQ(setvbuf(stream, NULL, _IOLBF, 0), -1);
     CHECK_EQ(setvbuf(stream, NULL, _IONBF, 0), 0);
-    CHECK_TEXT(file_text(fd), "0123456789xyz");
+    CHECK_TEXT(file_text(fd), "0xyz456789");
     CHECK_EQ(fclose(stream), 0);
 
     /* A closed slot takes no buffer. */
@@ -276,12 +289,42 @@ static void flushing(void)
     FILE *reader = file_stream(fd, ACCESS_READ, 0, buffer_a, sizeof buffer_a);
     CHECK_EQ(getc(reader), 'h');
     CHECK_EQ(reader->buf_left, 10);
-    /* Buffered input is dropped; the stream continues after it. */
+    /* Buffered input is dropped, and the file moves back to the byte after
+     * the last one read: the stream continues there. */
     CHECK_EQ(fflush(reader), 0);
     CHECK_EQ(reader->direction, 0);
     CHECK_EQ(reader->buf_left, 0);
-    CHECK_EQ(getc(reader), EOF);
-    CHECK(feof(reader));
+    CHECK_EQ(lseek(fd, 0, SEEK_CUR), 1);
+    CHECK_EQ(ftell(reader), 1);
+    CHECK_EQ(getc(reader), 'e');
+    /* Pushed-back bytes are dropped too; the position is the one ftell
+     * gave with them. */
+    CHECK_EQ(ungetc('E', reader), 'E');
+    CHECK_EQ(fflush(reader), 0);
+    CHECK_EQ(ftell(reader), 1);
+    CHECK_EQ(getc(reader), 'e');
+    CHECK_EQ(fclose(reader), 0);
+
+    /* An update stream: two bytes read, a flush, and the write lands right
+     * after them. */
+    fd = scratch_file("abcdef");
+    FILE *update = file_stream(fd, ACCESS_READ | ACCESS_WRITE, 0, buffer_a, sizeof buffer_a);
+    CHECK_EQ(getc(update), 'a');
+    CHECK_EQ(getc(update), 'b');
+    CHECK_EQ(fflush(update), 0);
+    CHECK_EQ(fputc('X', update), 'X');
+    CHECK_EQ(fflush(update), 0);
+    CHECK_TEXT(file_text(fd), "abXdef");
+    CHECK_EQ(fclose(update), 0);
+
+    /* fflush(NULL) leaves reading streams alone: their input stays. */
+    fd = scratch_file("line one\nline two\n");
+    reader = file_stream(fd, ACCESS_READ, 0, buffer_a, sizeof buffer_a);
+    char line[32];
+    CHECK(fgets(line, sizeof line, reader) != NULL);
+    CHECK_EQ(fflush(NULL), 0);
+    CHECK(fgets(line, sizeof line, reader) != NULL);
+    CHECK_TEXT(line, "line two\n");
     CHECK_EQ(fclose(reader), 0);
 
     /* fflush(NULL) writes every stream's pending output. */
@@ -348,8 +391,10 @@ static void closing(void)
     close(kept);
 }
 
-/* A failed write keeps the bytes: after clearerr the next flush writes
- * exactly what was owed. */
+/* A failed write gives back the bytes of the failed call that did not reach
+ * the file (the caller was told they failed, and may write them again);
+ * bytes that earlier calls left buffered stay: after clearerr the next
+ * flush writes exactly those. */
 static void failed_writes_keep_their_bytes(void)
 {
     harness_group("failed writes");
@@ -357,6 +402,8 @@ static void failed_writes_keep_their_bytes(void)
     stdout->descriptor = fd;
     seam_reset();
     seam_fail(CALL_WRITE, FORCED_ERROR, 1);
+    /* The text before the newline went into the buffer as pieces of their
+     * own; the newline's drain failed. */
     CHECK_EQ(printf("x%d\n", 1), -1);
     CHECK(ferror(stdout));
     CHECK_EQ(stdout->buf_left, 0);
@@ -368,15 +415,16 @@ static void failed_writes_keep_their_bytes(void)
     CHECK_EQ(seam_count(CALL_WRITE), 0);
     clearerr(stdout);
     CHECK_EQ(fflush(stdout), 0);
-    CHECK_TEXT(file_text(fd), "x1\n");
-    /* The same for an unbuffered stream. */
+    CHECK_TEXT(file_text(fd), "x1");
+    /* The same for an unbuffered stream: the byte is not written later. */
     stderr->descriptor = fd;
     seam_fail(CALL_WRITE, FORCED_ERROR, 1);
     CHECK_EQ(fputc('e', stderr), EOF);
     seam_reset();
     clearerr(stderr);
     CHECK_EQ(fflush(stderr), 0);
-    CHECK_TEXT(file_text(fd), "x1\ne");
+    CHECK_EQ(fputc('f', stderr), 'f');
+    CHECK_TEXT(file_text(fd), "x1f");
     stderr->descriptor = 2;
     stdout->descriptor = 1;
 }
@@ -435,6 +483,19 @@ static void short_counts(void)
     sink[sink_length] = 0;
     CHECK_TEXT(sink, "0123456789");
     CHECK_EQ(stream->file_offset, 36);
+
+    /* A block write counts exactly what reached the device: two calls of
+     * four bytes, then a failure. */
+    sink_length = 0;
+    sink_step = 4;
+    sink_calls_left = 2;
+    CHECK_EQ(fwrite("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN", 1, 40, stream), 8);
+    CHECK(ferror(stream));
+    CHECK_EQ(sink_length, 8);
+    CHECK_EQ(window_bytes(stream), 0);
+    CHECK_EQ(stream->file_offset, 44);
+    clearerr(stream);
+    sink_calls_left = -1;
 
     /* A callback that accepts nothing without an error is a failure, not
      * an endless loop. */

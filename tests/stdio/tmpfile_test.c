@@ -46,12 +46,22 @@ static const char *name_of(FILE *stream)
 static void names(void)
 {
     harness_group("tmpnam");
-    /* A fresh team starts at 0, unless that name is taken. */
-    int first_taken = name_exists("/tmp/temp00000000");
+    /* A fresh team starts at 0: the first name is the first of the names
+     * "/tmp/temp00000000", "/tmp/temp00000001", ... that nothing uses, and
+     * every name before it is in use. */
     char *first = tmpnam(NULL);
-    CHECK(first_taken || strcmp(first, "/tmp/temp00000000") == 0 || name_exists("/tmp/temp00000000"));
     long long first_number = temporary_number(first);
     CHECK(first_number >= 0);
+    CHECK(!name_exists(first));
+    int skipped_in_use = 1;
+    for (long long number = 0; number < first_number && number < 4096; number++) {
+        char name[18];
+        temporary_name_of(number, name);
+        if (!name_exists(name))
+            skipped_in_use = 0;
+    }
+    CHECK(skipped_in_use);
+    CHECK(first_number < 4096);
 
     /* The same buffer, a different (later) name. */
     char *second = tmpnam(NULL);

@@ -36,6 +36,74 @@ static void inline_paths(void)
     CHECK_EQ(fclose(stream), 0);
 }
 
+/* A change of direction without a flush or a move in between: the inline
+ * paths of the header and of the library's functions must not use a
+ * window of the other direction. Each case fails with the error indicator,
+ * and the file ends up as the bytes that were really written. */
+static int inline_get(FILE *stream) { return getc(stream); }
+static int function_get(FILE *stream) { return (fgetc)(stream); }
+static int inline_put(int c, FILE *stream) { return putc(c, stream); }
+static int function_put(int c, FILE *stream) { return (fputc)(c, stream); }
+
+static void direction_changes(void)
+{
+    static char buffer[16];
+    static int (*const gets_[2])(FILE *) = {inline_get, function_get};
+    static int (*const puts_[2])(int, FILE *) = {inline_put, function_put};
+    harness_group("direction changes without a flush");
+    for (int form = 0; form < 2; form++) {
+        /* Update stream reading: a write fails and nothing reaches the
+         * read buffer or the file. */
+        int fd = scratch_file("abcdef");
+        FILE *stream = file_stream(fd, ACCESS_READ | ACCESS_WRITE, 0, buffer, sizeof buffer);
+        CHECK_EQ(gets_[form](stream), 'a');
+        CHECK_EQ(gets_[form](stream), 'b');
+        CHECK_EQ(puts_[form]('X', stream), EOF);
+        CHECK(ferror(stream));
+        clearerr(stream);
+        CHECK_EQ(gets_[form](stream), 'c');
+        CHECK_EQ(memcmp(buffer, "abcdef", 6), 0);
+        CHECK_TEXT(file_text(fd), "abcdef");
+        CHECK_EQ(fclose(stream), 0);
+
+        /* Update stream writing: a read gives EOF with the error, not a
+         * stale byte of the buffer. */
+        fd = scratch_file("");
+        stream = file_stream(fd, ACCESS_READ | ACCESS_WRITE, 0, buffer, sizeof buffer);
+        memset(buffer, 0, sizeof buffer);
+        CHECK_EQ(puts_[form]('a', stream), 'a');
+        CHECK_EQ(gets_[form](stream), EOF);
+        CHECK(ferror(stream) && !feof(stream));
+        clearerr(stream);
+        CHECK_EQ(puts_[form]('b', stream), 'b');
+        CHECK_EQ(fflush(stream), 0);
+        CHECK_TEXT(file_text(fd), "ab");
+        CHECK_EQ(fclose(stream), 0);
+
+        /* Write-only stream with output pending: the read fails and the
+         * file gets exactly the bytes written. */
+        fd = scratch_file("");
+        stream = file_stream(fd, ACCESS_WRITE, 0, buffer, sizeof buffer);
+        CHECK_EQ(puts_[form]('x', stream), 'x');
+        CHECK_EQ(puts_[form]('y', stream), 'y');
+        CHECK_EQ(gets_[form](stream), EOF);
+        CHECK(ferror(stream));
+        clearerr(stream);
+        CHECK_EQ(fflush(stream), 0);
+        CHECK_TEXT(file_text(fd), "xy");
+        CHECK_EQ(fclose(stream), 0);
+
+        /* Read-only stream: a write fails before anything is buffered. */
+        fd = scratch_file("q");
+        stream = file_stream(fd, ACCESS_READ, 0, buffer, sizeof buffer);
+        CHECK_EQ(gets_[form](stream), 'q');
+        CHECK_EQ(puts_[form]('z', stream), EOF);
+        CHECK_EQ(stream->buf_left, 0);
+        /* The error stays until cleared, and fails the flush of fclose. */
+        CHECK_EQ(fclose(stream), -1);
+    }
+}
+
 static void unusable_streams(void)
 {
     static char buffer[8];
@@ -223,7 +291,7 @@ static void line_output(void)
     CHECK(ferror(stdout));
     clearerr(stdout);
     fflush(stdout);
-    CHECK_TEXT(file_text(fd), "line\npart\nlost\n");
+    CHECK_TEXT(file_text(fd), "line\npart\n");
     stdout->descriptor = 1;
 }
 
@@ -271,14 +339,27 @@ static void block_reads(void)
     CHECK_EQ(seam_count(-1), 0);
     CHECK_EQ(fclose(stream), 0);
 
-    /* A text stream goes through its buffer, one window at a time. */
+    /* A request of a buffer's worth or more: straight into the caller's
+     * memory in one read, after what the window holds. */
     fd = scratch_file(data);
     stream = file_stream(fd, ACCESS_READ, 0, buffer, sizeof buffer);
+    CHECK_EQ(getc(stream), 'a');
     seam_reset();
     CHECK_EQ(fread(into, 1, 200, stream), 200);
-    CHECK(memcmp(into, data, 200) == 0);
-    CHECK_EQ(seam_count(CALL_READ), 4);
-    CHECK_EQ(stream->buf_left, 56);
+    read_trace();
+    CHECK(memcmp(into, data + 1, 200) == 0);
+    CHECK_EQ(seam_count(CALL_READ), 1);
+    CHECK_EQ(traced_count(CALL_READ, 0), 200 - 63);
+    CHECK(trace[traced_position(CALL_READ)].arguments[1] == (uint32_t)(into + 63));
+    CHECK_EQ(stream->buf_left, 0);
+    CHECK_EQ(ftell(stream), 201);
+    /* Smaller requests come through the window: one fill, then no call. */
+    seam_reset();
+    CHECK_EQ(fread(into, 1, 50, stream), 50);
+    CHECK_EQ(fread(into + 50, 1, 10, stream), 10);
+    CHECK(memcmp(into, data + 201, 60) == 0);
+    CHECK_EQ(seam_count(CALL_READ), 1);
+    CHECK_EQ(ftell(stream), 261);
     CHECK_EQ(fclose(stream), 0);
 
     /* A binary stream that is not fully buffered reads the rest of a large
@@ -347,23 +428,40 @@ static void block_writes(void)
     CHECK_EQ(stream->buf_left, 0);
     CHECK_EQ(fclose(stream), 0);
 
-    /* A failing drain stops the transfer and reports what was taken. */
+    /* A full device: nothing reached the file, so nothing is counted, and
+     * nothing of the block stays buffered to be written later. */
     fd = scratch_file("");
     stream = file_stream(fd, ACCESS_WRITE, 0, buffer, sizeof buffer);
-    static char block[200];
+    static char block[10000];
     memset(block, 'q', sizeof block);
-    seam_fail(CALL_WRITE, FORCED_ERROR, 1);
-    CHECK_EQ(fwrite(block, 1, sizeof block, stream), 64);
-    seam_reset();
-    CHECK(ferror(stream));
-    CHECK_EQ(stream->buf_left, 0);
+    static const unsigned sizes[] = {100, 1000, 10000};
+    for (size_t i = 0; i < COUNT_OF(sizes); i++) {
+        clearerr(stream);
+        seam_fail(CALL_WRITE, FORCED_ERROR, -1);
+        CHECK_EQ(fwrite(block, 1, sizes[i], stream), 0);
+        seam_reset();
+        CHECK(ferror(stream));
+        CHECK_EQ(stream->buf_left, 0);
+        CHECK_EQ(window_bytes(stream), 0);
+    }
+    /* Bytes an earlier call left in the buffer go first and stay owed when
+     * the device is full; the new block is not counted. */
     clearerr(stream);
+    CHECK_EQ(fwrite("old", 1, 3, stream), 3);
+    seam_fail(CALL_WRITE, FORCED_ERROR, -1);
+    CHECK_EQ(fwrite(block, 1, 70, stream), 0);
+    seam_reset();
+    CHECK_EQ(window_bytes(stream), 3);
+    clearerr(stream);
+    CHECK_EQ(fflush(stream), 0);
+    CHECK_TEXT(file_text(fd), "old");
     CHECK_EQ(fclose(stream), 0);
 }
 
 int main(void)
 {
     inline_paths();
+    direction_changes();
     unusable_streams();
     pushback();
     line_input();

@@ -18,11 +18,14 @@ IntegerValue fetch_integer(const Directive &directive, Arguments &arguments) {
     }
     uint32_t raw = va_arg(arguments.list, uint32_t);
     if (is_signed) {
-        int32_t value = directive.size == size_short ? (int16_t)raw : (int32_t)raw;
+        int32_t value = (int32_t)raw;
+        if (directive.size == size_short) value = (int16_t)raw;
+        if (directive.size == size_char) value = (int8_t)raw;
         if (value < 0) return IntegerValue{0 - (uint64_t)(int64_t)value, true};
         return IntegerValue{(uint64_t)value, false};
     }
     if (directive.size == size_short) raw &= 0xFFFF;
+    if (directive.size == size_char) raw &= 0xFF;
     return IntegerValue{raw, false};
 }
 
@@ -32,19 +35,35 @@ uint32_t base_of(uint8_t conversion) {
     return 10;
 }
 
-// Digits from the least significant up; zero gives one digit.
-void prepend_digits(WorkArea &area, uint64_t magnitude, uint32_t base, bool upper_case) {
-    const char *symbols = upper_case ? "0123456789ABCDEF" : "0123456789abcdef";
+// Digits from the least significant up; zero gives one digit. Each base
+// has a loop of its own, so that the division is by a constant (a multiply
+// for 10, a shift for 8 and 16) rather than a divide instruction.
+void prepend_decimal(WorkArea &area, uint64_t magnitude) {
     // 64-bit division only while the value needs it.
     while (magnitude > 0xFFFFFFFFu) {
-        area.prepend(symbols[magnitude % base]);
-        magnitude /= base;
+        area.prepend((char)('0' + magnitude % 10));
+        magnitude /= 10;
     }
     uint32_t small = (uint32_t)magnitude;
     do {
-        area.prepend(symbols[small % base]);
-        small /= base;
+        uint32_t quotient = small / 10;
+        area.prepend((char)('0' + (small - quotient * 10)));
+        small = quotient;
     } while (small != 0);
+}
+
+void prepend_power_of_two(WorkArea &area, uint64_t magnitude, uint32_t shift, const char *symbols) {
+    uint64_t mask = (1u << shift) - 1;
+    do {
+        area.prepend(symbols[magnitude & mask]);
+        magnitude >>= shift;
+    } while (magnitude != 0);
+}
+
+void prepend_digits(WorkArea &area, uint64_t magnitude, uint32_t base, bool upper_case) {
+    if (base == 10) return prepend_decimal(area, magnitude);
+    const char *symbols = upper_case ? "0123456789ABCDEF" : "0123456789abcdef";
+    prepend_power_of_two(area, magnitude, base == 16 ? 4 : 3, symbols);
 }
 
 }  // namespace

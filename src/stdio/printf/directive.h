@@ -1,6 +1,7 @@
 // The pieces of the formatted-output engine: a directive parsed into its
 // record, converted into text in the work area, then padded and written.
 #pragma once
+#include "stdio/stream.h"
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -14,7 +15,16 @@ constexpr int32_t field_limit = 509;
 
 enum Justification : uint8_t { justify_left = 0, justify_right = 1, justify_zero_fill = 2 };
 enum SignOption : uint8_t { sign_none = 0, sign_plus = 1, sign_space = 2 };
-enum ArgumentSize : uint8_t { size_default = 0, size_short = 1, size_long = 2, size_long_long = 3, size_long_double = 4 };
+// The sizes of the directive record; hh (a char argument) has one of its
+// own beyond them. z and t (32-bit here) read as l, j (64-bit) as ll.
+enum ArgumentSize : uint8_t {
+    size_default = 0,
+    size_short = 1,
+    size_long = 2,
+    size_long_long = 3,
+    size_long_double = 4,
+    size_char = 5,
+};
 
 constexpr uint8_t invalid_conversion = 0xFF;
 
@@ -82,5 +92,11 @@ FieldText convert_character(int value, WorkArea &area);
 // Writes the field padded to the directive's width; false on an output
 // failure.
 bool pad_and_write(FILE *stream, const Directive &directive, FieldText field);
-// Writes text with fwrite; false when not all of it reached the stream.
-bool write_text(FILE *stream, const char *text, uint32_t length);
+// Writes text through the block write; false when not all of it reached
+// the stream.
+bool write_text_through_block(FILE *stream, const char *text, uint32_t length);
+
+// The same, with the common case first (see put_into_window).
+inline bool write_text(FILE *stream, const char *text, uint32_t length) {
+    return length == 0 || put_into_window(stream, text, length) || write_text_through_block(stream, text, length);
+}

@@ -57,7 +57,9 @@ void settle_conversion(char conversion, Directive &directive) {
     case 'e': case 'E': case 'f': case 'g': case 'G':
         if ((conversion == 'g' || conversion == 'G') && directive.has_precision && directive.precision == 0)
             directive.precision = 1;
-        if (directive.size == size_short) directive.conversion = invalid_conversion;
+        // A double takes l or L; the integer sizes make no sense here.
+        if (directive.size == size_short || directive.size == size_char || directive.size == size_long_long)
+            directive.conversion = invalid_conversion;
         if (!directive.has_precision) directive.precision = 6;
         break;
     case 'p':
@@ -81,6 +83,38 @@ void settle_conversion(char conversion, Directive &directive) {
     default:
         directive.conversion = invalid_conversion;
         break;
+    }
+}
+
+// The size letters: h, l and L, and the standard's hh, ll, j, z and t.
+const char *parse_size(const char *format, Directive &directive) {
+    switch (*format) {
+    case 'h':
+        if (format[1] == 'h') {
+            directive.size = size_char;
+            return format + 2;
+        }
+        directive.size = size_short;
+        return format + 1;
+    case 'l':
+        if (format[1] == 'l') {
+            directive.size = size_long_long;
+            return format + 2;
+        }
+        directive.size = size_long;
+        return format + 1;
+    case 'L':
+        directive.size = size_long_double;
+        return format + 1;
+    case 'j':
+        directive.size = size_long_long;
+        return format + 1;
+    case 'z':
+    case 't':
+        directive.size = size_long;
+        return format + 1;
+    default:
+        return format;
     }
 }
 
@@ -127,16 +161,7 @@ const char *parse_directive(const char *format, Arguments &arguments, Directive 
         }
     }
 
-    if (*format == 'h') {
-        directive.size = size_short;
-        format++;
-    } else if (*format == 'l') {
-        directive.size = size_long;
-        format++;
-    } else if (*format == 'L') {
-        directive.size = size_long_double;
-        format++;
-    }
+    format = parse_size(format, directive);
 
     // The end of the format is no conversion character, and is not passed.
     if (*format == 0) {

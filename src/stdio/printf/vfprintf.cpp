@@ -3,6 +3,7 @@
 // written. An invalid directive or a failed conversion ends the call after
 // the rest of the format has been written as it stands.
 #include "stdio/printf/directive.h"
+#include "stdio/stream_lock.h"
 
 namespace {
 
@@ -20,7 +21,9 @@ uint32_t text_length(const char *text) {
 // Stores the count for %n in the width the size asks for.
 void store_count(const Directive &directive, Arguments &arguments, int32_t total) {
     void *target = va_arg(arguments.list, void *);
-    if (directive.size == size_short)
+    if (directive.size == size_char)
+        *(int8_t *)target = (int8_t)total;
+    else if (directive.size == size_short)
         *(int16_t *)target = (int16_t)total;
     else if (directive.size == size_long_long)
         *(int64_t *)target = total;
@@ -43,7 +46,10 @@ FieldText convert(const Directive &directive, Arguments &arguments, WorkArea &ar
 
 }  // namespace
 
+// The whole call holds the stream, so the text of one call is never mixed
+// with another thread's output on the same stream.
 extern "C" int vfprintf(FILE *stream, const char *format, va_list list) {
+    HeldStream held(stream);
     Arguments arguments;
     va_copy(arguments.list, list);
     WorkArea area;

@@ -1,5 +1,49 @@
-// fgets: one line, or n - 1 bytes, whichever ends first.
+// fgets: one line, or n - 1 bytes, whichever ends first. The line is taken
+// from the window a run at a time, up to its newline.
 #include "stdio/stream.h"
+#include "stdio/stream_lock.h"
+
+// (Shared with gets, which drops the newline.)
+int read_line(FILE *stream, char *s, size_t limit, bool keep_newline) {
+    int32_t &left = window_left(stream);
+    size_t stored = 0;
+    while (stored < limit) {
+        if (stream->direction == direction_reading && reading_window_left(stream) > 0) {
+            // One pass over the window: copy up to the newline.
+            size_t wanted = limit - stored;
+            size_t count = (size_t)left < wanted ? (size_t)left : wanted;
+            const unsigned char *from = stream->buf_next;
+            char *to = s + stored;
+            size_t taken = 0;
+            bool newline = false;
+            while (taken < count) {
+                unsigned char c = from[taken++];
+                if (c == '\n') {
+                    newline = true;
+                    if (keep_newline) *to++ = (char)c;
+                    break;
+                }
+                *to++ = (char)c;
+            }
+            stream->buf_next += taken;
+            left -= (int32_t)taken;
+            stored = (size_t)(to - s);
+            if (newline) return (int)stored;
+            continue;
+        }
+        int c = get_byte(stream);
+        if (c == EOF) {
+            // A partial line at the end of the data is a line; an error, or
+            // the end with nothing read, is a failure.
+            if (stream->at_eof && stored > 0) return (int)stored;
+            return -1;
+        }
+        if (c == '\n' && !keep_newline) return (int)stored;
+        s[stored++] = (char)c;
+        if (c == '\n') return (int)stored;
+    }
+    return (int)stored;
+}
 
 extern "C" char *fgets(char *s, int n, FILE *stream) {
     if (n < 1) return nullptr;
@@ -7,20 +51,14 @@ extern "C" char *fgets(char *s, int n, FILE *stream) {
         s[0] = 0;
         return s;
     }
-    if (stream->buffering == line_buffered && line_output_flush() != 0) return nullptr;
-    int stored = 0;
-    while (stored < n - 1) {
-        int c = __stdio_get_inline(stream);
-        if (c == EOF) {
-            // A partial line at the end of the data is a line; an error, or
-            // the end with nothing read, is a failure (what was stored
-            // stays, unterminated).
-            if (stream->at_eof && stored > 0) break;
-            return nullptr;
-        }
-        s[stored++] = (char)c;
-        if (c == '\n') break;
-    }
+    // The prompt goes out before the stream is held: flushing holds each
+    // output stream in turn, and no call waits for one stream while
+    // holding another.
+    if (stream->buffering == line_buffered && line_output_flush(nullptr) != 0) return nullptr;
+    HeldStream held(stream);
+    if (stream_is_unusable(stream)) return nullptr;
+    int stored = read_line(stream, s, (size_t)(n - 1), true);
+    if (stored < 0) return nullptr;
     s[stored] = 0;
     return s;
 }

@@ -1,7 +1,9 @@
-// fread: pushed-back bytes first, then the buffer's window, then (for a
-// binary stream that is not fully buffered) straight into the caller's
-// memory.
+// fread: pushed-back bytes first, then the buffer's window, then what is
+// left. A large rest (at least a buffer's worth) is read straight into the
+// caller's memory, and so is all of the rest on a binary stream that is not
+// fully buffered; a smaller rest comes through the buffer.
 #include "stdio/stream.h"
+#include "stdio/stream_lock.h"
 #include <string.h>
 
 namespace {
@@ -14,10 +16,10 @@ void note_fill_failure(FILE *stream, int result) {
         stream->direction = direction_neutral;
         stream->at_eof = 1;
     }
-    stream->buf_left = 0;
+    window_left(stream) = 0;
 }
 
-bool may_bypass_buffer(const FILE *stream) {
+bool reads_rest_directly(const FILE *stream) {
     return stream->is_binary && stream->stream_kind != kind_string && stream->buffering != fully_buffered;
 }
 
@@ -29,80 +31,103 @@ uint32_t take_pushed_back(FILE *stream, unsigned char *to, uint32_t wanted) {
         bool two_pushed = stream->direction == direction_two_pushed;
         to[taken++] = stream->pushed_back[two_pushed ? 1 : 0];
         stream->direction--;
-        if (!two_pushed) stream->buf_left = stream->stashed_left;
+        if (!two_pushed) window_left(stream) = stream->stashed_left;
     }
     return taken;
 }
 
-// Copies out of the window, filling it as often as needed (only once more
-// for a stream that may bypass it). False when the data ended or failed.
-bool read_through_window(FILE *stream, unsigned char *to, uint32_t wanted, uint32_t *taken, bool bypass) {
-    while (*taken < wanted && (stream->buf_left != 0 || !bypass)) {
-        if (stream->buf_left == 0) {
+// Copies what the window holds, up to `wanted`.
+uint32_t take_from_window(FILE *stream, unsigned char *to, uint32_t wanted) {
+    int32_t &left = window_left(stream);
+    if (reading_window_left(stream) <= 0) return 0;
+    uint32_t count = wanted < (uint32_t)left ? wanted : (uint32_t)left;
+    memcpy(to, stream->buf_next, count);
+    stream->buf_next += count;
+    left -= (int32_t)count;
+    return count;
+}
+
+// Copies out of the window, filling it as often as needed. False when the
+// data ended or failed.
+bool read_through_window(FILE *stream, unsigned char *to, uint32_t wanted, uint32_t *taken) {
+    while (*taken < wanted) {
+        if (window_left(stream) == 0) {
             int result = buffer_fill(stream, fill_aligned, nullptr);
-            if (result != callback_ok || stream->buf_left == 0) {
+            if (result != callback_ok || window_left(stream) == 0) {
                 note_fill_failure(stream, result == callback_ok ? callback_end_of_data : result);
                 return false;
             }
         }
-        uint32_t available = (uint32_t)stream->buf_left;
-        uint32_t count = wanted - *taken < available ? wanted - *taken : available;
-        memcpy(to + *taken, stream->buf_next, count);
-        stream->buf_next += count;
-        stream->buf_left -= (int32_t)count;
-        *taken += count;
-        if (bypass) break;
+        *taken += take_from_window(stream, to + *taken, wanted - *taken);
     }
     return true;
 }
 
-// Reads the rest directly into the caller's memory, which stands in as the
-// buffer for whole fills. A short count (a pipe, a terminal) is followed by
-// another fill, so that fread stops early only at the end of the data or on
-// an error.
-void read_around_window(FILE *stream, unsigned char *to, uint32_t wanted, uint32_t *taken) {
+// Reads `count` bytes directly into the caller's memory, which stands in
+// as the buffer for whole fills. A short count (a pipe, a terminal) is
+// followed by another fill, so that this stops early only at the end of
+// the data or on an error. False when it stopped early.
+bool read_around_window(FILE *stream, unsigned char *to, uint32_t count, uint32_t *taken) {
     unsigned char *own_base = stream->buf_base;
     uint32_t own_capacity = stream->buf_capacity;
-    while (*taken < wanted) {
+    uint32_t goal = *taken + count;
+    bool complete = true;
+    while (*taken < goal) {
         stream->buf_base = to + *taken;
-        stream->buf_capacity = wanted - *taken;
-        uint32_t count = 0;
-        int result = buffer_fill(stream, fill_whole, &count);
-        *taken += count;
-        if (result != callback_ok || count == 0) {
+        stream->buf_capacity = goal - *taken;
+        uint32_t got = 0;
+        int result = buffer_fill(stream, fill_whole, &got);
+        *taken += got;
+        if (result != callback_ok || got == 0) {
             note_fill_failure(stream, result == callback_ok ? callback_end_of_data : result);
+            complete = false;
             break;
         }
     }
     stream->buf_base = own_base;
     stream->buf_capacity = own_capacity;
     window_reset(stream);
-    stream->buf_left = 0;
+    window_left(stream) = 0;
+    return complete;
 }
 
 }  // namespace
 
-extern "C" size_t fread(void *p, size_t size, size_t count, FILE *stream) {
-    uint32_t wanted = (uint32_t)(size * count);
-    if (wanted == 0 || stream_is_unusable(stream)) return 0;
-    bool bypass = may_bypass_buffer(stream);
-
+uint32_t read_block(FILE *stream, void *bytes, uint32_t wanted) {
+    if (stream_is_unusable(stream)) return 0;
     if (stream->direction == direction_neutral && (stream->access & access_read)) {
         stream->direction = direction_reading;
-        stream->buf_left = 0;
+        window_left(stream) = 0;
     }
     if (stream->direction < direction_reading) {
         mark_stream_failed(stream);
         return 0;
     }
-    if (stream->buffering == line_buffered && line_output_flush() != 0) {
+    if (stream->buffering == line_buffered && line_output_flush(stream) != 0) {
         mark_stream_failed(stream);
         return 0;
     }
 
-    unsigned char *to = (unsigned char *)p;
+    unsigned char *to = (unsigned char *)bytes;
     uint32_t taken = take_pushed_back(stream, to, wanted);
-    if (taken < wanted && read_through_window(stream, to, wanted, &taken, bypass) && taken < wanted && bypass)
-        read_around_window(stream, to, wanted, &taken);
-    return taken / size;
+    if (stream->direction == direction_reading) taken += take_from_window(stream, to + taken, wanted - taken);
+    if (taken == wanted) return taken;
+
+    // The rest straight into the caller's memory when it is at least a
+    // buffer's worth, and always for a binary stream that is not fully
+    // buffered; the window is empty here, so the order of bytes is kept.
+    uint32_t rest = wanted - taken;
+    uint32_t direct = 0;
+    if (stream->stream_kind != kind_string && (reads_rest_directly(stream) || rest >= stream->buf_capacity))
+        direct = rest;
+    if (direct != 0 && !read_around_window(stream, to, direct, &taken)) return taken;
+    if (taken < wanted) read_through_window(stream, to, wanted, &taken);
+    return taken;
+}
+
+extern "C" size_t fread(void *p, size_t size, size_t count, FILE *stream) {
+    uint32_t wanted = (uint32_t)(size * count);
+    if (wanted == 0) return 0;
+    HeldStream held(stream);
+    return read_block(stream, p, wanted) / size;
 }

@@ -1,7 +1,9 @@
 // __get_char: the slow path of the inline character read. It is reached
-// when the window is used up, and delivers pushed-back bytes and reports
+// when the window is used up (or when another thread held the stream at the
+// moment of the inline claim), and delivers pushed-back bytes and reports
 // the end of data and errors.
 #include "stdio/stream.h"
+#include "stdio/stream_lock.h"
 
 namespace {
 
@@ -10,20 +12,28 @@ namespace {
 int take_pushed_back(FILE *stream) {
     bool two_pushed = stream->direction == direction_two_pushed;
     stream->direction--;
-    if (!two_pushed) stream->buf_left = stream->stashed_left;
+    if (!two_pushed) window_left(stream) = stream->stashed_left;
     return stream->pushed_back[two_pushed ? 1 : 0];
 }
 
 }  // namespace
 
-extern "C" int __get_char(FILE *stream) {
-    stream->buf_left = 0;
+int get_byte(FILE *stream) {
+    int32_t &left = window_left(stream);
+    // Bytes still in the window: an inline claim failed only because
+    // another call held the stream at that moment, or an error that has
+    // since been cleared hid them.
+    if (stream->direction == direction_reading && !stream_is_unusable(stream) && reading_window_left(stream) > 0) {
+        left--;
+        return *stream->buf_next++;
+    }
+    left = 0;
     if (stream_is_unusable(stream)) return EOF;
     if (stream->direction == direction_writing || !(stream->access & access_read)) {
         mark_stream_failed(stream);
         return EOF;
     }
-    if (stream->buffering == line_buffered && line_output_flush() != 0) {
+    if (stream->buffering == line_buffered && line_output_flush(stream) != 0) {
         mark_stream_failed(stream);
         return EOF;
     }
@@ -32,8 +42,8 @@ extern "C" int __get_char(FILE *stream) {
 
     stream->direction = direction_reading;
     int result = buffer_fill(stream, fill_aligned, nullptr);
-    if (result == callback_ok && stream->buf_left != 0) {
-        stream->buf_left--;
+    if (result == callback_ok && left != 0) {
+        left--;
         return *stream->buf_next++;
     }
     if (result == callback_error) {
@@ -42,6 +52,11 @@ extern "C" int __get_char(FILE *stream) {
         stream->direction = direction_neutral;
         stream->at_eof = 1;
     }
-    stream->buf_left = 0;
+    left = 0;
     return EOF;
+}
+
+extern "C" int __get_char(FILE *stream) {
+    HeldStream held(stream);
+    return get_byte(stream);
 }

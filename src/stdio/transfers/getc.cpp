@@ -1,5 +1,9 @@
-// getc: the inline path, as a function. (The parentheses keep the header's
-// macro of the same name out of the definition.)
-#include <stdio.h>
+// getc: one byte, with the stream held for the call. (The parentheses keep
+// the header's inline macro of the same name out of the definition.)
+#include "stdio/stream.h"
+#include "stdio/stream_lock.h"
 
-extern "C" int (getc)(FILE *stream) { return __stdio_get_inline(stream); }
+extern "C" int (getc)(FILE *stream) {
+    HeldStream held(stream);
+    return get_byte(stream);
+}

@@ -1,5 +1,10 @@
-// getchar: the inline path, as a function. (The parentheses keep the header's
-// macro of the same name out of the definition.)
-#include <stdio.h>
+// getchar: one byte of the standard input, with the stream held for the
+// call. (The parentheses keep the header's inline macro out of the
+// definition.)
+#include "stdio/stream.h"
+#include "stdio/stream_lock.h"
 
-extern "C" int (getchar)(void) { return __stdio_get_inline(stdin); }
+extern "C" int (getchar)(void) {
+    HeldStream held(stdin);
+    return get_byte(stdin);
+}

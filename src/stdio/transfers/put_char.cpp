@@ -1,12 +1,22 @@
 // __put_char: the slow path of the inline character write. Unbuffered and
-// line-buffered streams keep buf_left at 0 so that every byte comes here and
-// this function decides when to drain; a fully buffered stream comes here
-// when its window is used up.
+// line-buffered streams keep their inline allowance at 0 so that every byte
+// comes here and this function decides when to drain; a fully buffered
+// stream comes here when its window is used up (or when another thread
+// held the stream at the moment of the inline claim).
 #include "stdio/first_use.h"
 #include "stdio/stream.h"
+#include "stdio/stream_lock.h"
 
-extern "C" int __put_char(int c, FILE *stream) {
-    stream->buf_left = 0;
+int put_byte(int c, FILE *stream) {
+    int32_t &left = window_left(stream);
+    unsigned char byte = (unsigned char)c;
+    if (stream->direction == direction_writing && stream->buffering == fully_buffered && left > 0 &&
+        !stream_is_unusable(stream)) {
+        left--;
+        *stream->buf_next++ = byte;
+        return byte;
+    }
+    left = 0;
     if (stream_is_unusable(stream)) return EOF;
     if (stream->stream_kind == kind_console) stdio_first_use();
     if (stream->direction == direction_neutral && (stream->access & access_write)) {
@@ -32,24 +42,31 @@ extern "C" int __put_char(int c, FILE *stream) {
                 mark_stream_failed(stream);
                 return EOF;
             }
-            stream->buf_left = (int32_t)room;
+            left = (int32_t)room;
         }
     }
 
-    unsigned char byte = (unsigned char)c;
     *stream->buf_next++ = byte;
     if (stream->buffering == fully_buffered) {
-        // buf_left now counts the room left, so the following bytes take
-        // the inline path.
-        stream->buf_left = (int32_t)((uint32_t)stream->buf_left - 1);
+        // The count is now the room left, so the following bytes take the
+        // inline path.
+        left = (int32_t)((uint32_t)left - 1);
         return byte;
     }
     if (stream->buffering == unbuffered || byte == '\n') {
         if (buffer_drain(stream, nullptr) != callback_ok) {
+            // The byte did not reach the file: it is not kept for a later
+            // flush either, since the caller was told it failed.
+            if (stream->stream_kind != kind_string && window_used(stream) != 0) stream->buf_next--;
             mark_stream_failed(stream);
             return EOF;
         }
     }
-    stream->buf_left = 0;
+    left = 0;
     return byte;
+}
+
+extern "C" int __put_char(int c, FILE *stream) {
+    HeldStream held(stream);
+    return put_byte(c, stream);
 }

@@ -1,5 +1,9 @@
-// putc: the inline path, as a function. (The parentheses keep the header's
-// macro of the same name out of the definition.)
-#include <stdio.h>
+// putc: one byte, with the stream held for the call. (The parentheses keep
+// the header's inline macro of the same name out of the definition.)
+#include "stdio/stream.h"
+#include "stdio/stream_lock.h"
 
-extern "C" int (putc)(int c, FILE *stream) { return __stdio_put_inline(c, stream); }
+extern "C" int (putc)(int c, FILE *stream) {
+    HeldStream held(stream);
+    return put_byte(c, stream);
+}

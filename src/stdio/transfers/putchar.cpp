@@ -1,5 +1,10 @@
-// putchar: the inline path, as a function. (The parentheses keep the header's
-// macro of the same name out of the definition.)
-#include <stdio.h>
+// putchar: one byte on the standard output, with the stream held for the
+// call. (The parentheses keep the header's inline macro out of the
+// definition.)
+#include "stdio/stream.h"
+#include "stdio/stream_lock.h"
 
-extern "C" int (putchar)(int c) { return __stdio_put_inline(c, stdout); }
+extern "C" int (putchar)(int c) {
+    HeldStream held(stdout);
+    return put_byte(c, stdout);
+}
