@@ -3,31 +3,47 @@
 #include "stdio/stream.h"
 #include "stdio/stream_lock.h"
 
+namespace {
+
+// Where the first newline of bytes[0 .. count) is, or count. Four bytes at
+// a time once the bytes are word-aligned; a word is read only when all of
+// it lies within the count.
+size_t newline_position(const unsigned char *bytes, size_t count) {
+    size_t index = 0;
+    while (index < count && ((uintptr_t)(bytes + index) & 3) != 0) {
+        if (bytes[index] == '\n') return index;
+        index++;
+    }
+    for (; index + 4 <= count; index += 4) {
+        uint32_t word;
+        __builtin_memcpy(&word, bytes + index, sizeof word);
+        word ^= 0x0A0A0A0Au;
+        if (((word - 0x01010101u) & ~word & 0x80808080u) != 0) break;
+    }
+    for (; index < count; index++)
+        if (bytes[index] == '\n') return index;
+    return count;
+}
+
+}  // namespace
+
 // (Shared with gets, which drops the newline.)
 int read_line(FILE *stream, char *s, size_t limit, bool keep_newline) {
     int32_t &left = window_left(stream);
     size_t stored = 0;
     while (stored < limit) {
         if (stream->direction == direction_reading && reading_window_left(stream) > 0) {
-            // One pass over the window: copy up to the newline.
             size_t wanted = limit - stored;
             size_t count = (size_t)left < wanted ? (size_t)left : wanted;
             const unsigned char *from = stream->buf_next;
-            char *to = s + stored;
-            size_t taken = 0;
-            bool newline = false;
-            while (taken < count) {
-                unsigned char c = from[taken++];
-                if (c == '\n') {
-                    newline = true;
-                    if (keep_newline) *to++ = (char)c;
-                    break;
-                }
-                *to++ = (char)c;
-            }
+            size_t position = newline_position(from, count);
+            bool newline = position < count;
+            size_t taken = newline ? position + 1 : count;
+            size_t kept = newline && !keep_newline ? position : taken;
+            __builtin_memcpy(s + stored, from, kept);
             stream->buf_next += taken;
             left -= (int32_t)taken;
-            stored = (size_t)(to - s);
+            stored += kept;
             if (newline) return (int)stored;
             continue;
         }
