@@ -1,6 +1,8 @@
 // The heap's own byte moves: word-wise where both ends allow it. The heap
-// mostly moves whole blocks, so the word loop carries the work.
+// mostly moves whole blocks, so the word loop carries the work; large blocks
+// are cleared sixteen bytes at a time.
 #include "memory/heap.h"
+#include "string/byte_vectors.h"
 
 namespace heap {
 
@@ -35,6 +37,10 @@ void move_bytes(void *destination, const void *source, size_t length) {
 
 void zero_bytes(void *destination, size_t length) {
     auto *to = (uint8_t *)destination;
+    if (length >= 128) {
+        byte_vectors::fill_wide(to, 0, length);
+        return;
+    }
     if (((uint32_t)to & 3) == 0) {
         for (; length >= 4; length -= 4, to += 4) *(uint32_t *)to = 0;
     }

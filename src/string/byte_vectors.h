@@ -1,0 +1,66 @@
+// Sixteen bytes at a time with SSE2, for the scanning and comparing string
+// functions. A 16-byte load at an address that is a multiple of 16 never
+// crosses a page, so a scan may read a whole aligned chunk that holds its
+// first or last byte without touching memory that the caller does not own;
+// the chunk's bits outside the range are masked off. Unaligned loads are
+// used only where every byte loaded is inside the caller's range, or where
+// the chunk is known not to cross a page.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+namespace byte_vectors {
+
+typedef char Chunk __attribute__((vector_size(16), may_alias));
+typedef char LooseChunk __attribute__((vector_size(16), may_alias, aligned(1)));
+
+constexpr uintptr_t chunk_size = 16;
+constexpr uintptr_t page_size = 4096;
+
+inline Chunk load_aligned(const void *address) { return *(const Chunk *)address; }
+inline Chunk load(const void *address) { return *(const LooseChunk *)address; }
+inline void store_aligned(void *address, Chunk value) { *(Chunk *)address = value; }
+
+inline Chunk repeated(unsigned char byte) {
+    char c = (char)byte;
+    return (Chunk){c, c, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
+}
+
+// One bit per byte of the chunk: set where the bytes of `a` and `b` are equal.
+inline uint32_t equal_bits(Chunk a, Chunk b) { return (uint32_t)__builtin_ia32_pmovmskb128((Chunk)(a == b)); }
+
+inline const unsigned char *chunk_start(const void *address) {
+    return (const unsigned char *)((uintptr_t)address & ~(chunk_size - 1));
+}
+
+// Whether 16 bytes from `address` stay inside one page.
+inline bool chunk_fits_page(const void *address) {
+    return ((uintptr_t)address & (page_size - 1)) <= page_size - chunk_size;
+}
+
+inline unsigned first_bit(uint32_t bits) { return (unsigned)__builtin_ctz(bits); }
+
+// Fills `chunks` chunks from `to`, a multiple of 16, four at a time while it
+// can; returns the end of what was filled.
+inline unsigned char *fill_chunks(unsigned char *to, unsigned char byte, size_t chunks) {
+    const Chunk pattern = repeated(byte);
+    for (; chunks >= 4; chunks -= 4, to += 4 * chunk_size) {
+        store_aligned(to, pattern);
+        store_aligned(to + chunk_size, pattern);
+        store_aligned(to + 2 * chunk_size, pattern);
+        store_aligned(to + 3 * chunk_size, pattern);
+    }
+    for (; chunks > 0; chunks--, to += chunk_size) store_aligned(to, pattern);
+    return to;
+}
+
+// Fills `length` bytes: single bytes up to a 16-byte boundary, aligned
+// chunks, then the remaining bytes. For blocks of some size: the alignment
+// steps cost more than they save on small ones.
+inline void fill_wide(unsigned char *to, unsigned char byte, size_t length) {
+    for (; (uintptr_t)to % chunk_size != 0 && length > 0; length--) *to++ = byte;
+    to = fill_chunks(to, byte, length / chunk_size);
+    for (length %= chunk_size; length > 0; length--) *to++ = byte;
+}
+
+}  // namespace byte_vectors
