@@ -9,14 +9,16 @@
 
 #define PAGE 4096u
 
-/* A page whose next page is inaccessible: an area of two pages shrunk to
- * one. Each test string is placed so that it ends at the page's last byte. */
+/* A page whose next page is not mapped at all: an area of two pages is
+ * made and deleted, and an area of one page made in its first page. Each
+ * test string is placed so that it ends at the page's last byte. */
 static unsigned char *edge_page(const char *name)
 {
     void *address = 0;
     area_ident area = create_area(name, &address, ANY_ADDRESS, 2 * PAGE, NO_LOCK, READ_AREA | WRITE_AREA);
-    if (area < 0 || resize_area(area, PAGE) != 0) return 0;
-    return address;
+    if (area < 0 || delete_area(area) != 0) return 0;
+    area = create_area(name, &address, EXACT_ADDRESS, PAGE, NO_LOCK, READ_AREA | WRITE_AREA);
+    return area < 0 ? 0 : address;
 }
 
 static size_t reference_length(const unsigned char *s)

@@ -20,11 +20,11 @@ struct Area {
     char name[32];
     uint32_t address, size, lock, protection;
     bool owns_mapping;  // made by create_area (so delete_area unmaps it)
-    // Address space held behind the area's end (inaccessible) so that it
-    // can grow again without asking the host for a mapping, and the end of
-    // the pages up to which that held part may still have memory behind it.
+    // Address space held from the area's start (at least its size), so that
+    // it can grow in place, and the end of what the host keeps accessible
+    // there (at least the size: pages the area gave back but kept).
     uint32_t reserved;
-    uint32_t resident_end;
+    uint32_t accessible_end;
     // Areas start as private memory. The first clone moves an area's pages
     // into a memory file that the area and all its clones map shared; this
     // is that file's host descriptor (-1 while the area is private).
@@ -77,7 +77,7 @@ int32_t add_record(const char *name, uint32_t address, uint32_t size, uint32_t l
         area.protection = protection;
         area.owns_mapping = owns_mapping;
         area.reserved = size;
-        area.resident_end = size;
+        area.accessible_end = size;
         area.shared_fd = -1;
         return area.id;
     }
@@ -140,10 +140,11 @@ int32_t make_shared(Area &area) {
     return 0;
 }
 
-// An area that shrinks keeps the pages behind its new end, inaccessible,
-// so that growing again (a heap that gives back and takes again the same
-// pages) costs one protection change and no mapping. Up to this much
-// memory stays behind the end; past it, the pages go back to the host.
+// An area that shrinks keeps up to this much of the pages behind its new
+// end as they are, mapped, so that growing again (a heap that gives back and
+// takes again the same pages) changes no mapping: a mapping change costs far
+// more than the memory it would give back. Past this, the pages go back to
+// the host and the space behind the end becomes inaccessible again.
 constexpr uint32_t kept_memory_limit = 256 * 1024;
 // Address space is held in steps of this much, so that an area growing a
 // page at a time asks the host for room only now and then.
@@ -168,26 +169,25 @@ bool hold(Area &area, uint32_t size) {
     return true;
 }
 
+// Pages behind the end are either kept ones (old contents) or held address
+// space, made accessible here (zero when first touched).
 bool grow_private(Area &area, uint32_t new_size) {
     if (!hold(area, new_size)) return false;
-    // Pages behind the end are either kept ones (their old contents) or
-    // untouched address space (zero when first touched).
-    if (host::failed(host::mprotect((void *)(area.address + area.size), new_size - area.size,
-                                    host_protection(area.protection))))
-        return false;
+    if (new_size > area.accessible_end) {
+        if (host::failed(host::mprotect((void *)(area.address + area.accessible_end), new_size - area.accessible_end,
+                                        host_protection(area.protection))))
+            return false;
+        area.accessible_end = new_size;
+    }
     area.size = new_size;
     return true;
 }
 
 bool shrink_private(Area &area, uint32_t new_size) {
-    uint32_t kept_end = area.resident_end > area.size ? area.resident_end : area.size;
-    if (kept_end - new_size > kept_memory_limit) {
-        if (host::failed(fresh_pages(area.address + new_size, kept_end - new_size, host::prot_none))) return false;
-        area.resident_end = new_size;
-    } else {
-        if (host::failed(host::mprotect((void *)(area.address + new_size), area.size - new_size, host::prot_none)))
+    if (area.accessible_end - new_size > kept_memory_limit) {
+        if (host::failed(fresh_pages(area.address + new_size, area.accessible_end - new_size, host::prot_none)))
             return false;
-        area.resident_end = kept_end;
+        area.accessible_end = new_size;
     }
     area.size = new_size;
     return true;
@@ -203,12 +203,13 @@ bool grow_shared(Area &area, uint32_t new_size) {
                               area.shared_fd, (long)(area.size / page_size));
     if (host::failed((long)mapped)) return false;
     area.size = new_size;
+    if (area.accessible_end < new_size) area.accessible_end = new_size;
     return true;
 }
 
 bool shrink_shared(Area &area, uint32_t new_size) {
     if (!resize_range(area.address, area.reserved, new_size)) return false;
-    area.size = area.reserved = area.resident_end = new_size;
+    area.size = area.reserved = area.accessible_end = new_size;
     return true;
 }
 
@@ -351,7 +352,8 @@ int32_t kcall_set_area_protection(int32_t id, uint32_t protection) {
     MutexHolder holder(areas_lock);
     Area *area = find_by_id(id);
     if (!area) return ERR_BAD_VALUE;
-    if (host::failed(host::mprotect((void *)area->address, area->size, host_protection(protection))))
+    // The pages kept behind the end follow, for the area may grow over them.
+    if (host::failed(host::mprotect((void *)area->address, area->accessible_end, host_protection(protection))))
         return ERR_PERMISSION_DENIED;
     area->protection = protection;
     return 0;
