@@ -70,11 +70,13 @@ static void growth_and_freed_pages(void)
     base[10 * PAGE] = 'g';
     CHECK_EQ(base[0], 9);
     CHECK_EQ(area_for(base + 79 * PAGE), area);
-    /* A shrink of more than a little gives the memory back: what is grown
-     * again reads as zero. */
+    /* A shrink by much gives the memory back: what is grown again reads as
+     * zero. */
+    CHECK_EQ(resize_area(area, 1024 * PAGE), 0);
+    base[1000 * PAGE] = 'h';
     CHECK_EQ(resize_area(area, PAGE), 0);
-    CHECK_EQ(resize_area(area, 80 * PAGE), 0);
-    CHECK_EQ(base[80 * PAGE - 1], 0);
+    CHECK_EQ(resize_area(area, 1024 * PAGE), 0);
+    CHECK_EQ(base[1000 * PAGE], 0);
     CHECK_EQ(base[0], 9);
     CHECK_EQ(delete_area(area), 0);
 }

@@ -140,11 +140,11 @@ int32_t make_shared(Area &area) {
     return 0;
 }
 
-// An area that shrinks keeps up to this much of the pages behind its new
-// end as they are, mapped, so that growing again (a heap that gives back and
-// takes again the same pages) changes no mapping: a mapping change costs far
-// more than the memory it would give back. Past this, the pages go back to
-// the host and the space behind the end becomes inaccessible again.
+// An area that shrinks keeps the pages up to the next multiple of this size
+// behind its new end as they are, mapped, so that growing again (a heap that
+// gives back and takes again the same pages) changes no mapping: a mapping
+// change costs far more than the memory it would give back. Beyond that,
+// the pages go back to the host and become inaccessible again.
 constexpr uint32_t kept_memory_limit = 256 * 1024;
 // Address space is held in steps of this much, so that an area growing a
 // page at a time asks the host for room only now and then.
@@ -170,24 +170,33 @@ bool hold(Area &area, uint32_t size) {
 }
 
 // Pages behind the end are either kept ones (old contents) or held address
-// space, made accessible here (zero when first touched).
+// space, made accessible here (zero when first touched). Held space is made
+// accessible a little ahead of need, as much as a shrink would keep, so that
+// an area growing a few pages at a time changes its mapping only now and
+// then; pages that are never touched cost no memory.
 bool grow_private(Area &area, uint32_t new_size) {
     if (!hold(area, new_size)) return false;
     if (new_size > area.accessible_end) {
-        if (host::failed(host::mprotect((void *)(area.address + area.accessible_end), new_size - area.accessible_end,
+        uint32_t ahead = (new_size + kept_memory_limit - 1) / kept_memory_limit * kept_memory_limit;
+        if (ahead > area.reserved || ahead < new_size) ahead = new_size;
+        if (host::failed(host::mprotect((void *)(area.address + area.accessible_end), ahead - area.accessible_end,
                                         host_protection(area.protection))))
             return false;
-        area.accessible_end = new_size;
+        area.accessible_end = ahead;
     }
     area.size = new_size;
     return true;
 }
 
+// Up to twice the kept amount may lie behind the end before anything goes
+// back, so that an area moving to and fro across a step does not change its
+// mapping each time.
 bool shrink_private(Area &area, uint32_t new_size) {
-    if (area.accessible_end - new_size > kept_memory_limit) {
-        if (host::failed(fresh_pages(area.address + new_size, area.accessible_end - new_size, host::prot_none)))
+    if (area.accessible_end - new_size > 2 * kept_memory_limit) {
+        uint32_t kept_end = (new_size + kept_memory_limit - 1) / kept_memory_limit * kept_memory_limit;
+        if (host::failed(fresh_pages(area.address + kept_end, area.accessible_end - kept_end, host::prot_none)))
             return false;
-        area.accessible_end = new_size;
+        area.accessible_end = kept_end;
     }
     area.size = new_size;
     return true;
