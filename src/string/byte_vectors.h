@@ -40,6 +40,23 @@ inline bool chunk_fits_page(const void *address) {
 
 inline unsigned first_bit(uint32_t bits) { return (unsigned)__builtin_ctz(bits); }
 
+// The first byte from `text` on that equals `byte` or is 0: the scan of
+// strchr, in aligned chunks.
+inline const unsigned char *find_byte_or_end(const void *text, unsigned char byte) {
+    const unsigned char *chunk = chunk_start(text);
+    const Chunk wanted = repeated(byte);
+    const Chunk zero = repeated(0);
+    unsigned skipped = (unsigned)((uintptr_t)text & (chunk_size - 1));
+    Chunk bytes = load_aligned(chunk);
+    uint32_t bits = ((equal_bits(bytes, wanted) | equal_bits(bytes, zero)) >> skipped) << skipped;
+    while (bits == 0) {
+        chunk += chunk_size;
+        bytes = load_aligned(chunk);
+        bits = equal_bits(bytes, wanted) | equal_bits(bytes, zero);
+    }
+    return chunk + first_bit(bits);
+}
+
 // Fills `chunks` chunks from `to`, a multiple of 16, four at a time while it
 // can; returns the end of what was filled.
 inline unsigned char *fill_chunks(unsigned char *to, unsigned char byte, size_t chunks) {

@@ -13,6 +13,7 @@
 //
 // The text's end is not known in advance: it is looked for only as far as
 // the windows need, so the search never reads beyond the text's NUL.
+#include "string/byte_vectors.h"
 #include <string.h>
 
 namespace {
@@ -67,7 +68,20 @@ public:
         }
         return length <= known_;
     }
-    size_t known() const { return known_; }
+
+    // The first position from `from` on that holds `byte`, or 0 when the
+    // text ends before one; what was passed over is known to hold no NUL.
+    size_t next(size_t from, unsigned char byte) {
+        const unsigned char *found = byte_vectors::find_byte_or_end(start_ + from, byte);
+        size_t position = (size_t)(found - start_);
+        if (*found == 0) {
+            known_ = position;
+            ended_ = true;
+            return 0;
+        }
+        if (position > known_) known_ = position;
+        return position;
+    }
 
 private:
     const unsigned char *start_;
@@ -94,11 +108,10 @@ char *two_way(Text &text, const unsigned char *pattern, long length) {
         if (i < length) {
             if (i == split + 1 && remembered < 0) {
                 // The first byte of the right part is missing: move straight
-                // to its next occurrence in the part of the text seen so far.
-                size_t from = window + (size_t)i;
-                size_t seen = text.known();
-                const void *next = memchr(y + from + 1, pattern[i], seen > from + 1 ? seen - from - 1 : 0);
-                window = next ? (size_t)((const unsigned char *)next - y) - (size_t)i : seen - (size_t)i;
+                // to its next occurrence, if the text has one.
+                size_t next = text.next(window + (size_t)i + 1, pattern[i]);
+                if (next == 0) return nullptr;
+                window = next - (size_t)i;
             } else {
                 window += (size_t)(i - split);
             }
