@@ -52,7 +52,7 @@ Area *find_containing(uint32_t address) {
     if (hint.id && address - hint.address < hint.size) return &hint;
     for (auto &area : areas)
         if (area.id && address - area.address < area.size) {
-            last_found = (int)(&area - areas);
+            __atomic_store_n(&last_found, (int)(&area - areas), __ATOMIC_RELEASE);
             return &area;
         }
     return nullptr;
@@ -374,10 +374,21 @@ int32_t kcall_set_area_protection(int32_t id, uint32_t protection) {
 // (they read back as zero), so the team's memory falls.
 constexpr uint32_t small_release = 32 * page_size;
 
+// Whether [start, end) lies in the area last found by address, read without
+// the lock: a few pages need nothing done, only the answer, and the heap
+// always asks about its own area.
+static bool in_last_found(uint32_t start, uint32_t end) {
+    const Area &hint = areas[__atomic_load_n(&last_found, __ATOMIC_ACQUIRE)];
+    uint32_t base = __atomic_load_n(&hint.address, __ATOMIC_RELAXED);
+    uint32_t size = __atomic_load_n(&hint.size, __ATOMIC_RELAXED);
+    return __atomic_load_n(&hint.id, __ATOMIC_RELAXED) != 0 && start - base < size && end - base <= size;
+}
+
 int32_t kcall__kfree_memory_(uint32_t address, uint32_t size) {
     uint32_t start = page_ceiling(address);
     uint32_t end = page_floor(address + size);
     if (end <= start) return 0;
+    if (end - start < small_release && in_last_found(start, end)) return 0;
     MutexHolder holder(areas_lock);
     Area *area = find_containing(start);
     if (!area || end > area->address + area->size) return ERR_BAD_VALUE;
