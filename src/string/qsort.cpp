@@ -18,39 +18,47 @@ namespace {
 // swapping along the path.
 constexpr size_t buffered_size = 64;
 
-struct Elements {
-    unsigned char *base;
-    size_t size;
-    int (*compare)(const void *, const void *);
-    bool words;  // size and base are multiples of 4
-
-    unsigned char *at(size_t index) const { return base + (index - 1) * size; }
-    int order(size_t a, size_t b) const { return compare(at(a), at(b)); }
-
-    void copy(unsigned char *to, const unsigned char *from) const {
-        if (words) {
-            for (size_t i = 0; i < size; i += 4) *(uint32_t *)(to + i) = *(const uint32_t *)(from + i);
-        } else {
-            for (size_t i = 0; i < size; i++) to[i] = from[i];
-        }
+// How elements move: one word, whole words, or bytes.
+struct OneWord {
+    static void copy(unsigned char *to, const unsigned char *from, size_t) { *(uint32_t *)to = *(const uint32_t *)from; }
+    static void swap(unsigned char *left, unsigned char *right, size_t) {
+        uint32_t word = *(uint32_t *)left;
+        *(uint32_t *)left = *(uint32_t *)right;
+        *(uint32_t *)right = word;
     }
+};
 
-    void swap(size_t a, size_t b) const {
-        unsigned char *left = at(a), *right = at(b);
-        if (words) {
-            for (size_t i = 0; i < size; i += 4) {
-                uint32_t word = *(uint32_t *)(left + i);
-                *(uint32_t *)(left + i) = *(uint32_t *)(right + i);
-                *(uint32_t *)(right + i) = word;
-            }
-            return;
-        }
+struct Words {
+    static void copy(unsigned char *to, const unsigned char *from, size_t size) {
+        for (size_t i = 0; i < size; i += 4) *(uint32_t *)(to + i) = *(const uint32_t *)(from + i);
+    }
+    static void swap(unsigned char *left, unsigned char *right, size_t size) {
+        for (size_t i = 0; i < size; i += 4) OneWord::swap(left + i, right + i, 4);
+    }
+};
+
+struct Bytes {
+    static void copy(unsigned char *to, const unsigned char *from, size_t size) {
+        for (size_t i = 0; i < size; i++) to[i] = from[i];
+    }
+    static void swap(unsigned char *left, unsigned char *right, size_t size) {
         for (size_t i = 0; i < size; i++) {
             unsigned char byte = left[i];
             left[i] = right[i];
             right[i] = byte;
         }
     }
+};
+
+template <typename Move>
+struct Elements {
+    unsigned char *base;
+    size_t size;
+    int (*compare)(const void *, const void *);
+
+    unsigned char *at(size_t index) const { return base + (index - 1) * size; }
+    int order(size_t a, size_t b) const { return compare(at(a), at(b)); }
+    void swap(size_t a, size_t b) const { Move::swap(at(a), at(b), size); }
 
     // The leaf at the end of the path of larger children below `index`
     // (on equal children the left one, as the classic sift takes it).
@@ -59,7 +67,7 @@ struct Elements {
     size_t larger_children_leaf(size_t index, size_t heap_size) const {
         while (index <= heap_size / 2) {
             size_t child = 2 * index;
-            if (child < heap_size && order(child, child + 1) < 0) child++;
+            if (child < heap_size && compare(at(child), at(child) + size) < 0) child++;
             index = child;
         }
         return index;
@@ -80,14 +88,14 @@ struct Elements {
         for (size_t node = place; node != index; node /= 2) levels++;
         if (size <= buffered_size) {
             unsigned char held[buffered_size] __attribute__((aligned(4)));
-            copy(held, at(index));
-            size_t node = index;
+            Move::copy(held, at(index), size);
+            unsigned char *hole = at(index);
             for (unsigned level = levels; level > 0; level--) {
-                size_t child = place >> (level - 1);
-                copy(at(node), at(child));
-                node = child;
+                unsigned char *child = at(place >> (level - 1));
+                Move::copy(hole, child, size);
+                hole = child;
             }
-            copy(at(place), held);
+            Move::copy(hole, held, size);
             return;
         }
         size_t node = index;
@@ -97,25 +105,31 @@ struct Elements {
             node = child;
         }
     }
+
+    void sort(size_t count) const {
+        size_t heap_size = count;
+        size_t left = count / 2 + 1;
+        size_t last = count;
+        for (;;) {
+            if (left > 1) {
+                sift_down(--left, heap_size);
+                continue;
+            }
+            swap(1, last);
+            if (--heap_size == 1) return;
+            last--;
+            sift_down(1, heap_size);
+        }
+    }
 };
 
 }  // namespace
 
 extern "C" void qsort(void *base, size_t count, size_t size, int (*compare)(const void *, const void *)) {
     if (count < 2) return;
+    auto *bytes = (unsigned char *)base;
     bool words = size % 4 == 0 && (uintptr_t)base % 4 == 0;
-    Elements elements{(unsigned char *)base, size, compare, words};
-    size_t heap_size = count;
-    size_t left = count / 2 + 1;
-    size_t last = count;
-    for (;;) {
-        if (left > 1) {
-            elements.sift_down(--left, heap_size);
-            continue;
-        }
-        elements.swap(1, last);
-        if (--heap_size == 1) return;
-        last--;
-        elements.sift_down(1, heap_size);
-    }
+    if (words && size == 4) Elements<OneWord>{bytes, size, compare}.sort(count);
+    else if (words) Elements<Words>{bytes, size, compare}.sort(count);
+    else Elements<Bytes>{bytes, size, compare}.sort(count);
 }
