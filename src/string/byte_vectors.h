@@ -20,6 +20,7 @@ constexpr uintptr_t page_size = 4096;
 inline Chunk load_aligned(const void *address) { return *(const Chunk *)address; }
 inline Chunk load(const void *address) { return *(const LooseChunk *)address; }
 inline void store_aligned(void *address, Chunk value) { *(Chunk *)address = value; }
+inline void store(void *address, Chunk value) { *(LooseChunk *)address = value; }
 
 inline Chunk repeated(unsigned char byte) {
     char c = (char)byte;
