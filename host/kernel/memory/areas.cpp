@@ -140,12 +140,15 @@ int32_t make_shared(Area &area) {
     return 0;
 }
 
-// An area that shrinks keeps the pages up to the next multiple of this size
-// behind its new end as they are, mapped, so that growing again (a heap that
-// gives back and takes again the same pages) changes no mapping: a mapping
-// change costs far more than the memory it would give back. Beyond that,
-// the pages go back to the host and become inaccessible again.
-constexpr uint32_t kept_memory_limit = 256 * 1024;
+// An area's pages are made accessible in steps of this size, ahead of its
+// growth, and pages behind its end stay as they are, mapped, when it
+// shrinks, so that growing again (a heap that gives back and takes again the
+// same pages) changes no mapping: a mapping change costs far more than the
+// memory it would give back. Only when more than the limit lies behind the
+// end do the pages past the next step go back to the host and become
+// inaccessible again.
+constexpr uint32_t access_step = 256 * 1024;
+constexpr uint32_t kept_memory_limit = 2 * 1024 * 1024;
 // Address space is held in steps of this much, so that an area growing a
 // page at a time asks the host for room only now and then.
 constexpr uint32_t reservation_step = 1024 * 1024;
@@ -170,14 +173,13 @@ bool hold(Area &area, uint32_t size) {
 }
 
 // Pages behind the end are either kept ones (old contents) or held address
-// space, made accessible here (zero when first touched). Held space is made
-// accessible a little ahead of need, as much as a shrink would keep, so that
-// an area growing a few pages at a time changes its mapping only now and
-// then; pages that are never touched cost no memory.
+// space, made accessible here (zero when first touched), a step ahead of
+// need, so that an area growing a few pages at a time changes its mapping
+// only now and then; pages that are never touched cost no memory.
 bool grow_private(Area &area, uint32_t new_size) {
     if (!hold(area, new_size)) return false;
     if (new_size > area.accessible_end) {
-        uint32_t ahead = (new_size + kept_memory_limit - 1) / kept_memory_limit * kept_memory_limit;
+        uint32_t ahead = (new_size + access_step - 1) / access_step * access_step;
         if (ahead > area.reserved || ahead < new_size) ahead = new_size;
         if (host::failed(host::mprotect((void *)(area.address + area.accessible_end), ahead - area.accessible_end,
                                         host_protection(area.protection))))
@@ -188,12 +190,9 @@ bool grow_private(Area &area, uint32_t new_size) {
     return true;
 }
 
-// Up to twice the kept amount may lie behind the end before anything goes
-// back, so that an area moving to and fro across a step does not change its
-// mapping each time.
 bool shrink_private(Area &area, uint32_t new_size) {
-    if (area.accessible_end - new_size > 2 * kept_memory_limit) {
-        uint32_t kept_end = (new_size + kept_memory_limit - 1) / kept_memory_limit * kept_memory_limit;
+    if (area.accessible_end - new_size > kept_memory_limit) {
+        uint32_t kept_end = (new_size + access_step - 1) / access_step * access_step;
         if (host::failed(fresh_pages(area.address + kept_end, area.accessible_end - kept_end, host::prot_none)))
             return false;
         area.accessible_end = kept_end;
