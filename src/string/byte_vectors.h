@@ -58,15 +58,13 @@ inline const unsigned char *find_byte_or_end(const void *text, unsigned char byt
     return chunk + first_bit(bits);
 }
 
-// Fills `chunks` chunks from `to`, a multiple of 16, four at a time while it
-// can; returns the end of what was filled.
+// Fills `chunks` chunks from `to`, a multiple of 16, eight at a time while
+// it can; returns the end of what was filled.
 inline unsigned char *fill_chunks(unsigned char *to, unsigned char byte, size_t chunks) {
     const Chunk pattern = repeated(byte);
-    for (; chunks >= 4; chunks -= 4, to += 4 * chunk_size) {
-        store_aligned(to, pattern);
-        store_aligned(to + chunk_size, pattern);
-        store_aligned(to + 2 * chunk_size, pattern);
-        store_aligned(to + 3 * chunk_size, pattern);
+    for (; chunks >= 8; chunks -= 8, to += 8 * chunk_size) {
+#pragma GCC unroll 8
+        for (unsigned k = 0; k < 8; k++) store_aligned(to + k * chunk_size, pattern);
     }
     for (; chunks > 0; chunks--, to += chunk_size) store_aligned(to, pattern);
     return to;
