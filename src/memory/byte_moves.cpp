@@ -37,7 +37,7 @@ void move_bytes(void *destination, const void *source, size_t length) {
 
 void zero_bytes(void *destination, size_t length) {
     auto *to = (uint8_t *)destination;
-    if (length >= 128) {
+    if (length >= byte_vectors::chunk_size) {
         byte_vectors::fill_wide(to, 0, length);
         return;
     }

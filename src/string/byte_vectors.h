@@ -70,13 +70,16 @@ inline unsigned char *fill_chunks(unsigned char *to, unsigned char byte, size_t 
     return to;
 }
 
-// Fills `length` bytes: single bytes up to a 16-byte boundary, aligned
-// chunks, then the remaining bytes. For blocks of some size: the alignment
-// steps cost more than they save on small ones.
+// Fills `length` bytes, at least 16: one chunk at the start and one at the
+// end stored where they fall (they may overlap the aligned ones), the
+// aligned chunks between them stored whole.
 inline void fill_wide(unsigned char *to, unsigned char byte, size_t length) {
-    for (; (uintptr_t)to % chunk_size != 0 && length > 0; length--) *to++ = byte;
-    to = fill_chunks(to, byte, length / chunk_size);
-    for (length %= chunk_size; length > 0; length--) *to++ = byte;
+    const Chunk pattern = repeated(byte);
+    unsigned char *end = to + length;
+    store(to, pattern);
+    auto *aligned = (unsigned char *)(((uintptr_t)to + chunk_size) & ~(chunk_size - 1));
+    aligned = fill_chunks(aligned, byte, (size_t)(end - aligned) / chunk_size);
+    store(end - chunk_size, pattern);
 }
 
 }  // namespace byte_vectors
