@@ -1,6 +1,6 @@
 // Allocation and freeing inside the lock: the choice between fragments and
 // runs, and freeing by address.
-#include "memory/heap.h"
+#include "memory/fragment_lists.h"
 
 namespace heap {
 

@@ -27,6 +27,9 @@ static_assert(offsetof(heap_operations, saved_realloc) == 32);
 static_assert(offsetof(heap_operations, after_core) == 44);
 static_assert(sizeof(struct mstats) == 20);
 
+// Nothing of the heap's own is seen outside the library: calls between its
+// steps need no global offset table.
+#pragma GCC visibility push(hidden)
 namespace heap {
 
 constexpr uint32_t block_size = 4096;
@@ -105,12 +108,9 @@ void free_run(heap_descriptor *heap, heap_operations *table, uint32_t index, uin
 // The free run that holds `index`, or 0.
 uint32_t free_run_holding(heap_descriptor *heap, uint32_t index);
 
-// Fragments (fragments.cpp).
+// Fragments (fragment_lists.h, fragments.cpp).
 inline bool is_fragment_shift(int32_t shift) { return shift >= 3 && shift <= 11; }
-uint32_t fragment_shift(uint32_t size);
-void *allocate_fragment(heap_descriptor *heap, heap_operations *table, uint32_t shift);
-void free_fragment(heap_descriptor *heap, heap_operations *table, uint32_t address);
-// Whether the fragment at `address` is on its free list.
+// Whether the fragment at `address` is free.
 bool fragment_is_free(heap_descriptor *heap, uint32_t address);
 
 // Allocation and freeing by address (allocation.cpp).
@@ -133,3 +133,4 @@ void move_bytes(void *destination, const void *source, size_t length);
 void zero_bytes(void *destination, size_t length);
 
 }  // namespace heap
+#pragma GCC visibility pop

@@ -1,10 +1,57 @@
 // Runs of whole blocks: a circular, address-ordered list of free runs through
 // entry 0, searched next-fit; freeing merges neighbours and gives a long
 // enough free run at the top of the heap back to the core.
+//
+// Freeing needs the free run just below the freed one. The entries of blocks
+// inside a free run describe nothing, so the last block of every free run of
+// two or more blocks carries an end mark, {-1, first block of the run, 0}:
+// from the block below the freed run, the entries lead down over runs in use
+// and fragment blocks to the free run below in a few steps. Only when that
+// takes long (a long stretch of memory in use) does the search follow the
+// free-run list instead, from the search index.
 #include "memory/heap.h"
 
 namespace heap {
 namespace {
+
+constexpr int32_t end_mark = -1;
+// Entries looked at below a freed run before the list is followed instead.
+constexpr uint32_t downward_steps = 64;
+
+// Marks the end of the free run at `index` (its length already set).
+void mark_end(heap_descriptor *heap, uint32_t index) {
+    uint32_t length = run_length(heap, index);
+    if (length > 1) entry(heap, index + length - 1) = {end_mark, (int32_t)index, 0};
+}
+
+// The free run below block `index` (0 when none is), from the entries below
+// it; `found` is false when the entries do not tell within a few steps.
+uint32_t free_run_below_by_entries(heap_descriptor *heap, uint32_t index, bool &found) {
+    found = true;
+    uint32_t block = index - 1;
+    for (uint32_t step = 0; step < downward_steps && block != 0; step++) {
+        const BlockEntry &below = entry(heap, block);
+        if (below.first == end_mark) return below.second;  // the end of a longer free run
+        if (below.first == 1) return block;                  // a free run of one block
+        if (below.first != 0 && !is_fragment_shift(below.first)) break;  // not an entry this walk knows
+        if (below.first == 0 && below.second < 0) block += below.second;  // to the first block of a run
+        block -= 1;
+    }
+    found = block == 0;
+    return 0;
+}
+
+// The free run below block `index` by the list, from the search index.
+uint32_t free_run_below_by_list(heap_descriptor *heap, uint32_t index) {
+    uint32_t before = heap->search_index;
+    if (before > index) {
+        while (before > index) before = run_previous(heap, before);
+        return before;
+    }
+    do before = run_next(heap, before);
+    while (before != 0 && before < index);
+    return run_previous(heap, before);
+}
 
 void unlink_run(heap_descriptor *heap, uint32_t index) {
     int32_t next = run_next(heap, index);
@@ -22,6 +69,7 @@ void *take_from_run(heap_descriptor *heap, uint32_t index, uint32_t blocks) {
         int32_t next = run_next(heap, index);
         int32_t previous = run_previous(heap, index);
         entry(heap, rest) = {(int32_t)(length - blocks), next, previous};
+        mark_end(heap, rest);
         run_next(heap, previous) = rest;
         run_previous(heap, next) = rest;
         heap->search_index = rest;
@@ -61,6 +109,7 @@ uint32_t extend_top_run(heap_descriptor *heap, heap_operations *table, uint32_t 
     // The table may have moved, and its old run may have merged below.
     highest = run_previous(heap, 0);
     run_length(heap, highest) += missing;
+    mark_end(heap, highest);
     heap->bytes_free += missing * block_size;
     return highest;
 }
@@ -86,14 +135,9 @@ void free_run(heap_descriptor *heap, heap_operations *table, uint32_t index, uin
     heap->bytes_free += blocks * block_size;
 
     // The free run before this one (0 when none is).
-    uint32_t before = heap->search_index;
-    if (before > index) {
-        while (before > index) before = run_previous(heap, before);
-    } else {
-        do before = run_next(heap, before);
-        while (before != 0 && before < index);
-        before = run_previous(heap, before);
-    }
+    bool found;
+    uint32_t before = free_run_below_by_entries(heap, index, found);
+    if (!found) before = free_run_below_by_list(heap, index);
 
     uint32_t low = address_of(heap, index);
     uint32_t high = low + blocks * block_size;
@@ -117,6 +161,7 @@ void free_run(heap_descriptor *heap, heap_operations *table, uint32_t index, uin
         run_previous(heap, after) = run;
         heap->chunks_free -= 1;
     }
+    mark_end(heap, run);
 
     if (table->free_pages && high > low) table->free_pages((void *)low, high - low);
 

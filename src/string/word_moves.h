@@ -1,7 +1,7 @@
-// Whole-word moves and fills with the processor's string instructions, for
-// the bulk of memcpy, memmove and memset. Each takes a count of 4-byte words
-// and leaves the pointers it is given just past (or, backward, just before)
-// the words it handled. The direction flag is clear on entry to every
+// Whole-word moves with the processor's string instructions, for the bulk
+// of memcpy and memmove. Each takes a count of 4-byte words and leaves the
+// pointers it is given just past (or, backward, just before) the words it
+// handled. The direction flag is clear on entry to every
 // function of the i386 calling convention and is left clear.
 #pragma once
 #include <stddef.h>
@@ -27,11 +27,6 @@ inline void copy_backward(unsigned char *destination_end, const unsigned char *s
                  : "+D"(destination), "+S"(source), "+c"(words)
                  :
                  : "memory", "cc");
-}
-
-// Stores `words` copies of `pattern` upward from `destination`.
-inline void fill_forward(unsigned char *&destination, uint32_t pattern, size_t words) {
-    asm volatile("rep stosl" : "+D"(destination), "+c"(words) : "a"(pattern) : "memory");
 }
 
 }  // namespace word_moves

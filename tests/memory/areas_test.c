@@ -44,14 +44,40 @@ static void growth_and_freed_pages(void)
     CHECK_EQ(info.address, (uint32_t)base);
 
     for (uint32_t i = 0; i < 64 * PAGE; i++) base[i] = 9;
-    /* Whole pages inside the range only: the partial ones keep their bytes. */
+    /* A few pages: nothing needs them cleared, so they are left as they are. */
     CHECK_EQ(_kfree_memory_(base + 100, 3 * PAGE), 0);
+    CHECK_EQ(base[PAGE], 9);
+    /* Many pages go back to the host: whole pages only, and they read back
+     * as zero; the partial pages at both ends keep their bytes. */
+    CHECK_EQ(_kfree_memory_(base + 100, 40 * PAGE), 0);
     CHECK_EQ(base[99], 9);
     CHECK_EQ(base[PAGE - 1], 9);
     int zero = 1;
-    for (uint32_t i = PAGE; i < 3 * PAGE; i++) zero &= base[i] == 0;
+    for (uint32_t i = PAGE; i < 40 * PAGE; i++) zero &= base[i] == 0;
     CHECK(zero);
-    CHECK_EQ(base[3 * PAGE], 9);
+    CHECK_EQ(base[40 * PAGE], 9);
+    /* Outside the area: refused. */
+    CHECK_EQ(_kfree_memory_(base + 63 * PAGE, 40 * PAGE), ERR_BAD_VALUE);
+
+    /* Shrinking keeps the address space behind the end, so growing again
+     * lands in the same place; the regrown pages are usable. */
+    CHECK_EQ(resize_area(area, 2 * PAGE), 0);
+    CHECK_EQ(_get_area_info(area, &info, sizeof info), 0);
+    CHECK_EQ(info.size, 2 * PAGE);
+    CHECK(area_for(base + 2 * PAGE) != area);
+    CHECK_EQ(resize_area(area, 80 * PAGE), 0);
+    base[80 * PAGE - 1] = 'f';
+    base[10 * PAGE] = 'g';
+    CHECK_EQ(base[0], 9);
+    CHECK_EQ(area_for(base + 79 * PAGE), area);
+    /* A shrink by much gives the memory back: what is grown again reads as
+     * zero. */
+    CHECK_EQ(resize_area(area, 1024 * PAGE), 0);
+    base[1000 * PAGE] = 'h';
+    CHECK_EQ(resize_area(area, PAGE), 0);
+    CHECK_EQ(resize_area(area, 1024 * PAGE), 0);
+    CHECK_EQ(base[1000 * PAGE], 0);
+    CHECK_EQ(base[0], 9);
     CHECK_EQ(delete_area(area), 0);
 }
 

@@ -139,11 +139,17 @@ static int heap_consistent(void)
         if (b->first >= 3 && b->first <= 11) {
             uint32_t size = 1u << b->first, count = BLOCK / size;
             if (b->second < 0 || (uint32_t)b->second >= count) return 0;
-            /* The block's free fragments: one stretch from its first free one. */
-            struct heap_fragment_link *node = (struct heap_fragment_link *)(address_of(index) + b->third * size);
-            for (int32_t i = 0; i < b->second; i++, node = node->next)
+            /* The block's free fragments: one stretch from its first free
+             * one, then (a freshly cut block) fragments 1 .. unlinked that
+             * are not on the list yet. */
+            uint32_t first_free = (uint32_t)b->third & 0xFFFF, unlinked = (uint32_t)b->third >> 16;
+            int32_t linked = b->second - (int32_t)unlinked;
+            if (linked < 0 || (unlinked && !linked)) return 0;
+            struct heap_fragment_link *node = (struct heap_fragment_link *)(address_of(index) + first_free * size);
+            for (int32_t i = 0; i < linked; i++, node = node->next)
                 if (!node || index_of((uint32_t)node) != index) return 0;
-            fragment_free[b->first] += b->second;
+            if (unlinked && node) return 0; /* the not yet linked ones end the list */
+            fragment_free[b->first] += linked;
             chunks_free += b->second;
             bytes_free += b->second * size;
             chunks_used += count - b->second;
@@ -601,12 +607,31 @@ static uint32_t random_size(void)
     }
 }
 
+/* What a program can see of the heap, step by step: every address handed
+ * out (relative to the arena) and the statistics after every step. */
+static uint32_t trace_hash = 2166136261u;
+static void trace(uint32_t value)
+{
+    for (int byte = 0; byte < 4; byte++, value >>= 8) trace_hash = (trace_hash ^ (value & 0xFF)) * 16777619u;
+}
+static void trace_address(const void *p) { trace(p ? (uint32_t)p - (uint32_t)arena : 0xFFFFFFFFu); }
+static void trace_statistics(void)
+{
+    struct mstats now = _mstats(&heap, &table);
+    trace(now.bytes_total);
+    trace(now.chunks_used);
+    trace(now.bytes_used);
+    trace(now.chunks_free);
+    trace(now.bytes_free);
+}
+
 static void random_sequence(void)
 {
     harness_group("randomized sequence keeps the invariants");
     fresh_heap(0);
     int failures = 0;
     for (int step = 0; step < 4000 && failures < 5; step++) {
+        if (step) trace_statistics();
         int i = next_random() % LIVE;
         uint32_t operation = next_random() % 10;
         if (!live[i].p) {
@@ -620,6 +645,7 @@ static void random_sequence(void)
             } else {
                 live[i].p = hmalloc(live[i].size);
             }
+            trace_address(live[i].p);
             if (!live[i].p) { failures++; continue; }
             fill(i);
         } else if (operation < 4) {
@@ -627,6 +653,7 @@ static void random_sequence(void)
             if (size == 0) size = 1;
             uint32_t kept = size < live[i].size ? size : live[i].size;
             unsigned char *p = hrealloc(live[i].p, size);
+            trace_address(p);
             if (!p) { failures++; continue; }
             for (uint32_t k = 0; k < kept; k++)
                 if (p[k] != (unsigned char)(live[i].mark + k)) { failures++; break; }
@@ -651,6 +678,10 @@ static void random_sequence(void)
             live[i].p = 0;
         }
     CHECK_EQ(failures, 0);
+    /* The same addresses in the same order, and the same statistics, as the
+     * heap has always given for this sequence. */
+    trace_statistics();
+    CHECK_EQ(trace_hash, 0x08070efau);
     CHECK(heap.table_capacity > 1024); /* the sequence went past the first table */
     CHECK(heap_consistent());
     /* Everything freed: only the table and the aligned-block records are in use. */

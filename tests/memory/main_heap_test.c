@@ -4,7 +4,10 @@
 #include "test_seam.h"
 #include <malloc.h>
 #include <native.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
 
 #define NUMBER_FREE_MEMORY 69
 
@@ -106,6 +109,24 @@ static void heap_area(void)
     CHECK(sbrk(0) == end);
 }
 
+/* The team's resident memory in pages, as the host counts it; 0 when it
+ * cannot be read. */
+static uint32_t resident_pages(void)
+{
+    char text[128];
+    int fd = open("/proc/self/statm", O_RDONLY);
+    if (fd < 0) return 0;
+    ssize_t length = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (length <= 0) return 0;
+    text[length] = 0;
+    const char *digit = strchr(text, ' ');
+    uint32_t pages = 0;
+    if (digit)
+        while (*++digit >= '0' && *digit <= '9') pages = pages * 10 + (uint32_t)(*digit - '0');
+    return pages;
+}
+
 static void freed_pages_go_to_the_kernel(void)
 {
     harness_group("free pages through _kfree_memory_");
@@ -119,13 +140,26 @@ static void freed_pages_go_to_the_kernel(void)
     CHECK(seam_last_call(NUMBER_FREE_MEMORY, &call));
     CHECK_EQ(call.arguments[0], (uint32_t)run);
     CHECK_EQ(call.arguments[1], 2 * 4096);
-    /* The kernel dropped the pages: they read back as zero. */
-    int zero = 1;
-    for (int i = 0; i < 2 * 4096; i++) zero &= run[i] == 0;
-    CHECK(zero);
     seam_reset();
     free(keep);
     free(after);
+
+    /* A large block freed below the top: its memory goes back to the host
+     * at once, and its pages read back as zero. */
+    const uint32_t size = 16u << 20;
+    char *large = malloc(size);
+    void *above = malloc(3 * 4096);
+    CHECK(large && above);
+    volatile char *touch = large;
+    for (uint32_t i = 0; i < size; i += 4096) touch[i] = 0x5A;
+    uint32_t before = resident_pages();
+    free(large);
+    uint32_t after_free = resident_pages();
+    CHECK(before != 0 && after_free + (12u << 20) / 4096 < before);
+    int zero = 1;
+    for (uint32_t i = 0; i < size; i += 4096) zero &= touch[i] == 0;
+    CHECK(zero);
+    free(above);
 }
 
 int main(void)

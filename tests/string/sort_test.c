@@ -303,10 +303,79 @@ static void search_odd_sizes(void)
     CHECK_EQ(wrong, 0);
 }
 
+/* The classic heapsort, written out: sift by comparing with the larger
+ * child and swapping. qsort must leave elements with equal keys in exactly
+ * the order that this leaves them in. */
+static int compare_keys(const void *left, const void *right)
+{
+    compare_calls++;
+    unsigned a = *(const unsigned char *)left, b = *(const unsigned char *)right;
+    return (a > b) - (a < b);
+}
+
+static void classic_swap(unsigned char *base, size_t size, size_t i, size_t j)
+{
+    for (size_t k = 0; k < size; k++) {
+        unsigned char byte = base[(i - 1) * size + k];
+        base[(i - 1) * size + k] = base[(j - 1) * size + k];
+        base[(j - 1) * size + k] = byte;
+    }
+}
+
+static void classic_sift(unsigned char *base, size_t size, size_t i, size_t h)
+{
+    while (2 * i <= h) {
+        size_t j = 2 * i;
+        if (j < h && compare_keys(base + (j - 1) * size, base + j * size) < 0) j++;
+        if (compare_keys(base + (i - 1) * size, base + (j - 1) * size) >= 0) return;
+        classic_swap(base, size, i, j);
+        i = j;
+    }
+}
+
+static void classic_heapsort(unsigned char *base, size_t n, size_t size)
+{
+    if (n < 2) return;
+    size_t h = n, l = n / 2 + 1, r = n;
+    for (;;) {
+        if (l > 1) {
+            classic_sift(base, size, --l, h);
+            continue;
+        }
+        classic_swap(base, size, 1, r);
+        if (--h == 1) return;
+        r--;
+        classic_sift(base, size, 1, h);
+    }
+}
+
+static void same_order_as_classic_heapsort(void)
+{
+    harness_group("qsort leaves equal keys where the classic heapsort does");
+    /* Keys are the first byte only (few values, so many ties); the rest of
+     * each element tells the elements apart. Sizes for word moves, byte
+     * moves, and elements too large for the rotation buffer. */
+    static const size_t sizes[] = {1, 4, 6, 8, 12, 72, 100};
+    static unsigned char ours[400 * 100] __attribute__((aligned(4)));
+    static unsigned char theirs[400 * 100] __attribute__((aligned(4)));
+    int failures = 0;
+    for (size_t s = 0; s < COUNT_OF(sizes); s++)
+        for (size_t count = 2; count < 400; count += 1 + count / 3) {
+            size_t size = sizes[s];
+            for (size_t i = 0; i < count * size; i++) ours[i] = theirs[i] = (unsigned char)next_test_number();
+            for (size_t i = 0; i < count; i++) ours[i * size] = theirs[i * size] = (unsigned char)(next_test_number() % 5);
+            qsort(ours, count, size, compare_keys);
+            classic_heapsort(theirs, count, size);
+            failures += !same_bytes(ours, theirs, count * size);
+        }
+    CHECK_EQ(failures, 0);
+}
+
 int main(void)
 {
     tiny_arrays();
     many_arrays();
+    same_order_as_classic_heapsort();
     records_stay_whole();
     search_edges();
     search_every_size();

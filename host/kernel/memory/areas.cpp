@@ -20,6 +20,11 @@ struct Area {
     uint32_t address, size, lock, protection;
     bool owns_mapping;  // made by create_area (so delete_area unmaps it)
     bool image_segment; // a segment of a loaded image: its rights are the loader's
+    // Address space held from the area's start (at least its size), so that
+    // it can grow in place, and the end of what the host keeps accessible
+    // there (at least the size: pages the area gave back but kept).
+    uint32_t reserved;
+    uint32_t accessible_end;
     // Areas start as private memory. The first clone moves an area's pages
     // into a memory file that the area and all its clones map shared; this
     // is that file's host descriptor (-1 while the area is private).
@@ -38,9 +43,18 @@ Area *find_by_id(int32_t id) {
     return nullptr;
 }
 
+// The area last found by address: the heap asks about the same one again
+// and again.
+int last_found;
+
 Area *find_containing(uint32_t address) {
+    Area &hint = areas[last_found];
+    if (hint.id && address - hint.address < hint.size) return &hint;
     for (auto &area : areas)
-        if (area.id && address - area.address < area.size) return &area;
+        if (area.id && address - area.address < area.size) {
+            __atomic_store_n(&last_found, (int)(&area - areas), __ATOMIC_RELEASE);
+            return &area;
+        }
     return nullptr;
 }
 
@@ -65,6 +79,8 @@ int32_t add_record(const char *name, uint32_t address, uint32_t size, uint32_t l
         area.protection = protection;
         area.owns_mapping = owns_mapping;
         area.image_segment = false;
+        area.reserved = size;
+        area.accessible_end = size;
         area.shared_fd = -1;
         return area.id;
     }
@@ -131,6 +147,87 @@ int32_t make_shared(Area &area) {
 bool placement_valid(uint32_t address, int32_t address_spec) {
     if (address_spec != exact_address && address_spec != base_address && address_spec != any_address) return false;
     return address_spec != exact_address || address % page_size == 0;
+}
+
+// An area's pages are made accessible in steps of this size, ahead of its
+// growth, and pages behind its end stay as they are, mapped, when it
+// shrinks, so that growing again (a heap that gives back and takes again the
+// same pages) changes no mapping: a mapping change costs far more than the
+// memory it would give back. Only when more than the limit lies behind the
+// end do the pages past the next step go back to the host and become
+// inaccessible again.
+constexpr uint32_t access_step = 256 * 1024;
+constexpr uint32_t kept_memory_limit = 2 * 1024 * 1024;
+// Address space is held in steps of this much, so that an area growing a
+// page at a time asks the host for room only now and then.
+constexpr uint32_t reservation_step = 1024 * 1024;
+
+long fresh_pages(uint32_t address, uint32_t size, long protection) {
+    long flags = host::map_private | host::map_anonymous | host::map_fixed;
+    if (protection == host::prot_none) flags |= host::map_noreserve;
+    return (long)host::mmap((void *)address, size, protection, flags, -1, 0);
+}
+
+// Makes sure the area holds address space up to `size`.
+bool hold(Area &area, uint32_t size) {
+    if (size <= area.reserved) return true;
+    uint32_t generous = (size + reservation_step - 1) / reservation_step * reservation_step;
+    if (generous > size && resize_range(area.address, area.reserved, generous)) {
+        area.reserved = generous;
+        return true;
+    }
+    if (!resize_range(area.address, area.reserved, size)) return false;
+    area.reserved = size;
+    return true;
+}
+
+// Pages behind the end are either kept ones (old contents) or held address
+// space, made accessible here (zero when first touched), a step ahead of
+// need, so that an area growing a few pages at a time changes its mapping
+// only now and then; pages that are never touched cost no memory.
+bool grow_private(Area &area, uint32_t new_size) {
+    if (!hold(area, new_size)) return false;
+    if (new_size > area.accessible_end) {
+        uint32_t ahead = (new_size + access_step - 1) / access_step * access_step;
+        if (ahead > area.reserved || ahead < new_size) ahead = new_size;
+        if (host::failed(host::mprotect((void *)(area.address + area.accessible_end), ahead - area.accessible_end,
+                                        host_protection(area.protection))))
+            return false;
+        area.accessible_end = ahead;
+    }
+    area.size = new_size;
+    return true;
+}
+
+bool shrink_private(Area &area, uint32_t new_size) {
+    if (area.accessible_end - new_size > kept_memory_limit) {
+        uint32_t kept_end = (new_size + access_step - 1) / access_step * access_step;
+        if (host::failed(fresh_pages(area.address + kept_end, area.accessible_end - kept_end, host::prot_none)))
+            return false;
+        area.accessible_end = kept_end;
+    }
+    area.size = new_size;
+    return true;
+}
+
+// A shared area grows its file (never shrinks it: a clone may still map the
+// end) and maps the new part of it; it gives back what it no longer maps.
+bool grow_shared(Area &area, uint32_t new_size) {
+    if (!hold(area, new_size)) return false;
+    if (new_size > largest_sharing(area.shared_fd)) set_file_size(area.shared_fd, new_size);
+    void *mapped = host::mmap((void *)(area.address + area.size), new_size - area.size,
+                              host_protection(area.protection), host::map_shared | host::map_fixed,
+                              area.shared_fd, (long)(area.size / page_size));
+    if (host::failed((long)mapped)) return false;
+    area.size = new_size;
+    if (area.accessible_end < new_size) area.accessible_end = new_size;
+    return true;
+}
+
+bool shrink_shared(Area &area, uint32_t new_size) {
+    if (!resize_range(area.address, area.reserved, new_size)) return false;
+    area.size = area.reserved = area.accessible_end = new_size;
+    return true;
 }
 
 // Where a new area of `size` bytes goes, by its placement rule (checked
@@ -209,7 +306,7 @@ int32_t kcall_delete_area(int32_t id) {
     Area *area = find_by_id(id);
     if (!area) return ERR_BAD_VALUE;
     if (area->image_segment) return ERR_NOT_ALLOWED;
-    if (area->owns_mapping) release_range(area->address, area->size);
+    if (area->owns_mapping) release_range(area->address, area->reserved);
     if (area->shared_fd >= 0 && !fd_shared_elsewhere(*area)) host::close(area->shared_fd);
     area->id = 0;
     return 0;
@@ -268,28 +365,10 @@ int32_t kcall_resize_area(int32_t id, uint32_t new_size) {
     Area *area = find_by_id(id);
     if (!area || !area->owns_mapping || !valid_size(new_size)) return ERR_BAD_VALUE;
     if (new_size == area->size) return 0;
-    if (!resize_range(area->address, area->size, new_size)) return ERR_NO_MEMORY;
-    if (new_size > area->size) {
-        void *mapped;
-        if (area->shared_fd >= 0) {
-            // A shared area grows its file (never shrinks it: a clone may
-            // still map the end) and maps the new part of it.
-            if (new_size > largest_sharing(area->shared_fd)) set_file_size(area->shared_fd, new_size);
-            mapped = host::mmap((void *)(area->address + area->size), new_size - area->size,
-                                host_protection(area->protection), host::map_shared | host::map_fixed,
-                                area->shared_fd, (long)(area->size / page_size));
-        } else {
-            mapped = host::mmap((void *)(area->address + area->size), new_size - area->size,
-                                host_protection(area->protection),
-                                host::map_private | host::map_anonymous | host::map_fixed, -1, 0);
-        }
-        if (host::failed((long)mapped)) {
-            resize_range(area->address, new_size, area->size);
-            return ERR_NO_MEMORY;
-        }
-    }
-    area->size = new_size;
-    return 0;
+    bool done;
+    if (area->shared_fd >= 0) done = new_size > area->size ? grow_shared(*area, new_size) : shrink_shared(*area, new_size);
+    else done = new_size > area->size ? grow_private(*area, new_size) : shrink_private(*area, new_size);
+    return done ? 0 : ERR_NO_MEMORY;
 }
 
 int32_t kcall__get_area_info(int32_t id, kernel_area_info *info, uint32_t size) {
@@ -319,34 +398,40 @@ int32_t kcall_set_area_protection(int32_t id, uint32_t protection) {
     Area *area = find_by_id(id);
     if (!area) return ERR_BAD_VALUE;
     if (area->image_segment) return ERR_NOT_ALLOWED;
-    if (host::failed(host::mprotect((void *)area->address, area->size, host_protection(protection))))
+    // The pages kept behind the end follow, for the area may grow over them.
+    if (host::failed(host::mprotect((void *)area->address, area->accessible_end, host_protection(protection))))
         return ERR_PERMISSION_DENIED;
     area->protection = protection;
     return 0;
 }
 
-// Drops the contents of whole pages in the range: they read back as zero.
-constexpr uint32_t small_release = 16 * page_size;
+// Tells the kernel that the contents of the whole pages in the range are no
+// longer needed. A few pages stay as they are: the heap hands them out again
+// soon, and nothing needs them cleared. Larger ranges go back to the host
+// (they read back as zero), so the team's memory falls.
+constexpr uint32_t small_release = 32 * page_size;
+
+// Whether [start, end) lies in the area last found by address, read without
+// the lock: a few pages need nothing done, only the answer, and the heap
+// always asks about its own area.
+static bool in_last_found(uint32_t start, uint32_t end) {
+    const Area &hint = areas[__atomic_load_n(&last_found, __ATOMIC_ACQUIRE)];
+    uint32_t base = __atomic_load_n(&hint.address, __ATOMIC_RELAXED);
+    uint32_t size = __atomic_load_n(&hint.size, __ATOMIC_RELAXED);
+    return __atomic_load_n(&hint.id, __ATOMIC_RELAXED) != 0 && start - base < size && end - base <= size;
+}
 
 int32_t kcall__kfree_memory_(uint32_t address, uint32_t size) {
     uint32_t start = page_ceiling(address);
     uint32_t end = page_floor(address + size);
     if (end <= start) return 0;
+    if (end - start < small_release && in_last_found(start, end)) return 0;
     MutexHolder holder(areas_lock);
     Area *area = find_containing(start);
     if (!area || end > area->address + area->size) return ERR_BAD_VALUE;
     // Shared pages belong to the clones too: they keep their contents.
-    if (area->shared_fd >= 0) return 0;
-    // A few pages are cleared in place: far cheaper than asking the host
-    // for fresh ones, and they read back as zero all the same. Larger
-    // ranges are given back to the host.
-    if (end - start < small_release) {
-        memset((void *)start, 0, end - start);
-        return 0;
-    }
-    void *mapped = host::mmap((void *)start, end - start, host_protection(area->protection),
-                               host::map_private | host::map_anonymous | host::map_fixed, -1, 0);
-    return host::failed((long)mapped) ? ERR_NO_MEMORY : 0;
+    if (area->shared_fd >= 0 || end - start < small_release) return 0;
+    return host::failed(fresh_pages(start, end - start, host_protection(area->protection))) ? ERR_NO_MEMORY : 0;
 }
 
 }  // extern "C"

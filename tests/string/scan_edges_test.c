@@ -1,0 +1,189 @@
+/* The scanning and comparing functions that read several bytes at a time
+ * (strlen, strchr, memchr, strcmp, memcmp, strstr): every start alignment
+ * and every place of the byte that decides the result, against byte-by-byte
+ * references, and strings and blocks that end exactly at the last byte
+ * before an inaccessible page, where a read of one byte too many faults. */
+#include "harness.h"
+#include <native.h>
+#include <string.h>
+
+#define PAGE 4096u
+
+/* A page whose next page is not mapped at all: an area of two pages is
+ * made and deleted, and an area of one page made in its first page. Each
+ * test string is placed so that it ends at the page's last byte. */
+static unsigned char *edge_page(const char *name)
+{
+    void *address = 0;
+    area_ident area = create_area(name, &address, ANY_ADDRESS, 2 * PAGE, NO_LOCK, READ_AREA | WRITE_AREA);
+    if (area < 0 || delete_area(area) != 0) return 0;
+    area = create_area(name, &address, EXACT_ADDRESS, PAGE, NO_LOCK, READ_AREA | WRITE_AREA);
+    return area < 0 ? 0 : address;
+}
+
+static size_t reference_length(const unsigned char *s)
+{
+    size_t n = 0;
+    while (s[n]) n++;
+    return n;
+}
+
+static int reference_strcmp(const unsigned char *a, const unsigned char *b)
+{
+    while (*a && *a == *b) a++, b++;
+    return *a - *b;
+}
+
+static int reference_memcmp(const unsigned char *a, const unsigned char *b, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+
+static const unsigned char *reference_strstr(const unsigned char *text, const unsigned char *pattern)
+{
+    size_t m = reference_length(pattern);
+    for (;; text++) {
+        size_t i = 0;
+        while (i < m && text[i] == pattern[i]) i++;
+        if (i == m) return text;
+        if (!*text) return 0;
+    }
+}
+
+static unsigned int seed = 2024;
+static unsigned int next_number(void)
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+}
+
+/* Every start offset in two chunks, every length up to 70, the sought or
+ * deciding byte at every place (and absent), with bytes above 0x7F. */
+static void alignments(void)
+{
+    harness_group("every alignment and every place of the deciding byte");
+    static unsigned char a[160] __attribute__((aligned(64)));
+    static unsigned char b[160] __attribute__((aligned(64)));
+    int failures = 0;
+    for (size_t offset = 0; offset < 32; offset++)
+        for (size_t length = 0; length <= 70; length++) {
+            unsigned char *s = a + offset;
+            for (size_t i = 0; i < sizeof a; i++) a[i] = (unsigned char)(0x81 + i % 7);
+            s[length] = 0;
+            failures += strlen((char *)s) != length;
+            failures += strchr((char *)s, 0) != (char *)s + length;
+            failures += memchr(s, 0, length) != 0;
+            failures += memchr(s, 0, length + 1) != s + length;
+            for (size_t at = 0; at < length; at++) {
+                unsigned char saved = s[at];
+                s[at] = 0xF3;
+                failures += strchr((char *)s, 0xF3) != (char *)s + at;
+                failures += memchr(s, 0xF3, length) != s + at;
+                failures += memchr(s, 0xF3, at) != 0;
+                s[at] = saved;
+            }
+            failures += strchr((char *)s, 0xF3) != 0;
+
+            /* b: the same bytes at another alignment, one byte changed. */
+            unsigned char *t = b + (offset * 7 + 3) % 32;
+            for (size_t at = 0; at <= length; at++) {
+                memcpy(t, s, length + 1);
+                t[at] = (unsigned char)(t[at] + (at % 2 ? 1 : -1));
+                failures += strcmp((char *)s, (char *)t) != reference_strcmp(s, t);
+                failures += strcmp((char *)t, (char *)s) != reference_strcmp(t, s);
+                failures += memcmp(s, t, length + 1) != reference_memcmp(s, t, length + 1);
+                failures += memcmp(t, s, at) != 0;
+            }
+            memcpy(t, s, length + 1);
+            failures += strcmp((char *)s, (char *)t) != 0;
+            failures += memcmp(s, t, length) != 0;
+        }
+    CHECK_EQ(failures, 0);
+}
+
+/* Strings and blocks whose last byte is the last byte of the page. */
+static void page_edges(void)
+{
+    harness_group("strings and blocks ending at an inaccessible page");
+    unsigned char *page = edge_page("edge one");
+    unsigned char *other = edge_page("edge two");
+    CHECK(page && other);
+    if (!page || !other) return;
+    unsigned char *end = page + PAGE, *other_end = other + PAGE;
+    int failures = 0;
+    for (size_t length = 0; length < 80; length++) {
+        unsigned char *s = end - length - 1;
+        for (size_t i = 0; i < length; i++) s[i] = (unsigned char)('a' + i % 26);
+        s[length] = 0;
+        failures += strlen((char *)s) != length;
+        failures += strchr((char *)s, '#') != 0;
+        failures += strchr((char *)s, 0) != (char *)s + length;
+        failures += memchr(s, '#', length + 1) != 0;
+        failures += strstr((char *)s, "zz#") != 0;
+        failures += strstr((char *)s, "abcdefghijklmnopqrstuvwxyzab#") != 0;
+        /* The text's own last bytes, which end at the page too. */
+        const unsigned char *tail = s + (length > 3 ? length - 3 : 0);
+        failures += (unsigned char *)strstr((char *)s, (char *)tail) != reference_strstr(s, tail);
+
+        /* The other string at every alignment, also ending at its page. */
+        unsigned char *t = other_end - length - 1;
+        memcpy(t, s, length + 1);
+        failures += strcmp((char *)s, (char *)t) != 0;
+        failures += memcmp(s, t, length + 1) != 0;
+        if (length > 0) {
+            t[length - 1] ^= 1;
+            failures += strcmp((char *)s, (char *)t) != reference_strcmp(s, t);
+            failures += memcmp(s, t, length + 1) != reference_memcmp(s, t, length + 1);
+            /* A shorter string against the one that ends at the page. */
+            failures += strcmp((char *)s + 1, (char *)t) != reference_strcmp(s + 1, t);
+        }
+    }
+    CHECK_EQ(failures, 0);
+}
+
+/* Random texts over small alphabets (so that patterns repeat themselves,
+ * the hard case of a linear search) against the naive search. */
+static void strstr_against_reference(void)
+{
+    harness_group("strstr against a naive search over random texts");
+    static unsigned char text[700], pattern[90];
+    int failures = 0;
+    for (int round = 0; round < 3000; round++) {
+        unsigned alphabet = 1 + next_number() % 4;
+        size_t text_length = next_number() % (round < 2000 ? 60 : sizeof text - 1);
+        size_t pattern_length = 1 + next_number() % (round % 3 ? 8 : sizeof pattern - 1);
+        for (size_t i = 0; i < text_length; i++) text[i] = (unsigned char)('a' + next_number() % alphabet);
+        text[text_length] = 0;
+        if (next_number() % 2 && pattern_length <= text_length) {
+            /* A piece of the text, sometimes with its last byte changed. */
+            size_t from = next_number() % (text_length - pattern_length + 1);
+            memcpy(pattern, text + from, pattern_length);
+            if (next_number() % 3 == 0) pattern[pattern_length - 1] = (unsigned char)('a' + next_number() % alphabet);
+        } else {
+            for (size_t i = 0; i < pattern_length; i++) pattern[i] = (unsigned char)('a' + next_number() % alphabet);
+        }
+        pattern[pattern_length] = 0;
+        if ((unsigned char *)strstr((char *)text, (char *)pattern) != reference_strstr(text, pattern)) failures++;
+    }
+    CHECK_EQ(failures, 0);
+
+    static const struct { const char *text, *pattern; int at; } cases[] = {
+        {"aaab", "aab", 1},   {"abc", "", 0},          {"", "", 0},          {"", "a", -1},
+        {"abababc", "ababc", 2}, {"xabcabcabd", "abcabd", 4}, {"aaaaaaaab", "aaab", 5},
+        {"banana", "nana", 2}, {"ab", "abc", -1},       {"\xff\x80\xff", "\x80\xff", 1},
+    };
+    for (size_t i = 0; i < COUNT_OF(cases); i++) {
+        char *found = strstr(cases[i].text, cases[i].pattern);
+        CHECK_EQ(found ? found - cases[i].text : -1, cases[i].at);
+    }
+}
+
+int main(void)
+{
+    alignments();
+    page_edges();
+    strstr_against_reference();
+    return harness_finish();
+}
