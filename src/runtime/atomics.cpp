@@ -1,6 +1,7 @@
-// Atomic arithmetic and spin locks: each atomic is a loop of read, compute
-// and a locked compare-and-exchange that repeats if another processor
-// changed the word in between.
+// Atomic arithmetic and spin locks. Addition is one locked exchange-and-add;
+// the bit operations are a loop of read, compute and a locked
+// compare-and-exchange that repeats if another processor changed the word
+// in between. Each returns the word's old value.
 #include <native.h>
 
 namespace {
@@ -27,7 +28,8 @@ int32_t update(volatile int32_t *value, Operation operation) {
 extern "C" {
 
 int32_t atomic_add(volatile int32_t *value, int32_t addend) {
-    return update(value, [addend](int32_t old) { return (int32_t)((uint32_t)old + (uint32_t)addend); });
+    asm volatile("lock xaddl %0, %1" : "+r"(addend), "+m"(*value) : : "memory", "cc");
+    return addend;
 }
 
 int32_t atomic_and(volatile int32_t *value, int32_t mask) {
