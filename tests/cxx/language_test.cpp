@@ -7,7 +7,9 @@
 #include <test_seam.h>
 #include <exception>
 #include <new>
+#include <stdexcept>
 #include <typeinfo>
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
@@ -258,6 +260,59 @@ void rethrow_and_nesting() {
     CHECK_EQ(which, 2);
 }
 
+// --- standard exception classes -----------------------------------------------------
+
+template <typename Thrown>
+[[noreturn]] void raise(const char *text) {
+    throw Thrown(text);
+}
+
+void standard_exceptions() {
+    harness_group("the standard exception classes: caught by their bases, messages kept");
+    struct Case {
+        void (*raise)(const char *);
+        bool is_logic;
+    };
+    const Case cases[] = {
+        {raise<std::logic_error>, true},     {raise<std::domain_error>, true},
+        {raise<std::invalid_argument>, true}, {raise<std::length_error>, true},
+        {raise<std::out_of_range>, true},    {raise<std::runtime_error>, false},
+        {raise<std::range_error>, false},    {raise<std::overflow_error>, false},
+        {raise<std::underflow_error>, false},
+    };
+    for (const Case &each : cases) {
+        int logic = 0, runtime = 0;
+        char text[32] = "";
+        try {
+            try {
+                each.raise("stated reason");
+            } catch (const std::logic_error &error) {
+                logic++;
+                strcpy(text, error.what());
+                throw;
+            } catch (const std::runtime_error &error) {
+                runtime++;
+                strcpy(text, error.what());
+                throw;
+            }
+        } catch (const std::exception &again) {
+            CHECK_TEXT(again.what(), "stated reason");
+        }
+        CHECK_EQ(logic, each.is_logic ? 1 : 0);
+        CHECK_EQ(runtime, each.is_logic ? 0 : 1);
+        CHECK_TEXT(text, "stated reason");
+    }
+
+    // A copy keeps the message after the original is gone.
+    std::out_of_range *original = new std::out_of_range("index 7");
+    std::out_of_range copy(*original);
+    std::out_of_range assigned("other");
+    assigned = *original;
+    delete original;
+    CHECK_TEXT(copy.what(), "index 7");
+    CHECK_TEXT(assigned.what(), "index 7");
+}
+
 // --- statics ----------------------------------------------------------------------
 
 int constructions;
@@ -345,13 +400,52 @@ void bad_alloc_from_a_failing_heap() {
     CHECK(length_error);
 }
 
+// With the heap full and unable to grow, exceptions still get memory (a
+// reserve), several at once, each kept alive by an exception pointer.
+void throwing_with_a_full_heap() {
+    harness_group("exceptions are thrown and kept while the heap is full");
+    constexpr int held_count = 12;
+    constexpr int most_blocks = 1 << 20;
+    static void *filler[most_blocks];
+    int filled = 0;
+    seam_reset();
+    seam_fail(kResizeArea, kNoMemory, kAlways);
+    seam_fail(kCreateArea, kNoMemory, kAlways);
+    for (size_t size = 4096; size >= 16; size /= 2)
+        while (filled < most_blocks && (filler[filled] = malloc(size))) filled++;
+    CHECK(filled < most_blocks);
+
+    std::exception_ptr held[held_count];
+    for (int i = 0; i < held_count; i++) {
+        try {
+            throw Failure{100 + i};
+        } catch (...) {
+            held[i] = std::current_exception();
+        }
+    }
+    int matching = 0;
+    for (int i = 0; i < held_count; i++) {
+        try {
+            std::rethrow_exception(held[i]);
+        } catch (const Failure &failure) {
+            matching += failure.code == 100 + i;
+        }
+    }
+    for (auto &pointer : held) pointer = nullptr;
+    seam_reset();
+    while (filled) free(filler[--filled]);
+    CHECK_EQ(matching, held_count);
+}
+
 }  // namespace
 
 int main() {
     polymorphic_container();
     cleanup_order();
     rethrow_and_nesting();
+    standard_exceptions();
     function_statics();
     bad_alloc_from_a_failing_heap();
+    throwing_with_a_full_heap();
     return harness_finish();
 }
