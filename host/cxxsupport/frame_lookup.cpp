@@ -9,9 +9,13 @@
 // record; an image laid out otherwise is not described (the unwinder then
 // treats its frames as the end of the stack).
 //
-// Answers are cached by the kernel's area of the address. Area ids are
-// never reused, so a cached answer can never describe an image that was
-// unloaded and replaced by another at the same place.
+// The images of the program's batch (the program and the libraries it was
+// linked with) stay until the team ends: their answers are kept in a list
+// that is only ever appended to and is read without a lock or a kernel
+// call. Answers for add-ons are cached by the kernel's area of the address,
+// asked for at every lookup: area ids are never reused, so a cached answer
+// can never describe an add-on that was unloaded and replaced by another
+// at the same place.
 #include "lock.h"
 #include <string.h>
 
@@ -62,8 +66,13 @@ struct FrameSource {
     const void *data_base;
 };
 
+constexpr int32_t program_batch = 1;
+constexpr int lasting_limit = 32;
 constexpr int cache_size = 16;
 cxxsupport::Lock cache_lock;
+// Entries are complete before the count that publishes them grows.
+FrameSource lasting[lasting_limit];
+int lasting_count;
 FrameSource cache[cache_size];
 int next_slot;
 
@@ -103,16 +112,39 @@ bool describe(const image_info &image, FrameSource &source) {
     return true;
 }
 
-bool find_source(uint32_t address, area_ident area, FrameSource &source) {
+// The image holding `address`; `lasting` tells whether it stays for good.
+bool find_source(uint32_t address, area_ident area, FrameSource &source, bool &lasting) {
     image_info image;
     int32_t cookie = 0;
     while (_get_next_image_info(0, &cookie, &image, sizeof image) == 0) {
         if (address - image.text >= (uint32_t)image.text_size) continue;
         if (!describe(image, source)) return false;
         source.area = area;
+        lasting = image.batch == program_batch;
         return true;
     }
     return false;
+}
+
+bool lasting_source(uint32_t address, FrameSource &source) {
+    int count = __atomic_load_n(&lasting_count, __ATOMIC_ACQUIRE);
+    for (int i = 0; i < count; i++) {
+        if (address - lasting[i].start >= lasting[i].end - lasting[i].start) continue;
+        source = lasting[i];
+        return true;
+    }
+    return false;
+}
+
+// With the lock held.
+void remember(const FrameSource &source, bool lasting_image) {
+    if (lasting_image && lasting_count < lasting_limit) {
+        lasting[lasting_count] = source;
+        __atomic_store_n(&lasting_count, lasting_count + 1, __ATOMIC_RELEASE);
+        return;
+    }
+    cache[next_slot] = source;
+    next_slot = (next_slot + 1) % cache_size;
 }
 
 bool cached_source(area_ident area, FrameSource &source) {
@@ -128,15 +160,15 @@ bool cached_source(area_ident area, FrameSource &source) {
 
 extern "C" __attribute__((visibility("default"))) int _dl_find_object(void *pc, FoundObject *result) {
     uint32_t address = (uint32_t)pc;
-    area_ident area = area_for(pc);
-    if (area < 0) return -1;
     FrameSource source;
-    {
+    if (!lasting_source(address, source)) {
+        area_ident area = area_for(pc);
+        if (area < 0) return -1;
         cxxsupport::Holder holder(cache_lock);
-        if (!cached_source(area, source)) {
-            if (!find_source(address, area, source)) return -1;
-            cache[next_slot] = source;
-            next_slot = (next_slot + 1) % cache_size;
+        if (!lasting_source(address, source) && !cached_source(area, source)) {
+            bool lasting_image = false;
+            if (!find_source(address, area, source, lasting_image)) return -1;
+            remember(source, lasting_image);
         }
     }
     memset(result, 0, sizeof *result);
