@@ -8,7 +8,7 @@ namespace {
 
 constexpr int throws_1 = 20000;
 constexpr int throws_20 = 4000;
-constexpr int cast_rounds = 200;
+constexpr int cast_rounds = 1000;
 constexpr int object_count = 1000;
 
 struct Failure {
