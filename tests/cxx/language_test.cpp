@@ -1,14 +1,16 @@
 // C++ programs with the compiler's own runtime: containers of polymorphic
 // objects searched with dynamic_cast and typeid, exceptions through frames
 // with destructors (cleanup order), rethrow, nested handlers, exception
-// pointers, function-scope statics, and bad_alloc when the kernel refuses
-// to grow the heap.
+// pointers, the standard exception classes and the compiler's vector,
+// function-scope statics, and bad_alloc when the kernel refuses to grow
+// the heap.
 #include <harness.h>
 #include <test_seam.h>
 #include <exception>
 #include <new>
 #include <stdexcept>
 #include <typeinfo>
+#include <vector>
 #include <stdlib.h>
 #include <string.h>
 
@@ -313,6 +315,29 @@ void standard_exceptions() {
     CHECK_TEXT(assigned.what(), "index 7");
 }
 
+void a_compiler_container() {
+    harness_group("the compiler's std::vector: growth, and at() past the end");
+    std::vector<Square> squares;
+    for (int i = 0; i < 100; i++) squares.push_back(Square(i));
+    int total = 0;
+    for (const Square &square : squares) total += square.side;
+    CHECK_EQ(total, 4950);
+    const char *what = nullptr;
+    try {
+        squares.at(100);
+    } catch (const std::out_of_range &error) {
+        what = strstr(error.what(), "(which is 100) >= this->size() (which is 100)");
+    }
+    CHECK(what != nullptr);
+    bool too_long = false;
+    try {
+        squares.reserve(squares.max_size() + 1);
+    } catch (const std::length_error &) {
+        too_long = true;
+    }
+    CHECK(too_long);
+}
+
 // --- statics ----------------------------------------------------------------------
 
 int constructions;
@@ -444,6 +469,7 @@ int main() {
     cleanup_order();
     rethrow_and_nesting();
     standard_exceptions();
+    a_compiler_container();
     function_statics();
     bad_alloc_from_a_failing_heap();
     throwing_with_a_full_heap();
