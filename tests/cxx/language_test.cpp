@@ -249,6 +249,22 @@ void rethrow_and_nesting() {
     }
     CHECK_EQ(code, 41);
 
+    // A large object is thrown by value and arrives whole.
+    struct Large {
+        int words[1000];
+    };
+    static Large large;
+    for (int i = 0; i < 1000; i++) large.words[i] = i * 3;
+    int sum = 0;
+    for (int round = 0; round < 3; round++) {
+        try {
+            throw large;
+        } catch (const Large &arrived) {
+            for (int word : arrived.words) sum += word;
+        }
+    }
+    CHECK_EQ(sum, 3 * 3 * 999 * 1000 / 2);
+
     // Catch clauses are tried in order; a pointer is caught as a base pointer.
     Derived object;
     int which = 0;
