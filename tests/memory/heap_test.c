@@ -15,6 +15,7 @@ static unsigned char arena[ARENA_SIZE] __attribute__((aligned(4096)));
 static struct {
     uint32_t start;        /* arena start plus the skew of the test */
     uint32_t end;          /* the break */
+    uint32_t limit;        /* the break cannot pass this */
     int fail_after;        /* growing calls that still succeed; -1 = all */
     int core_calls;
     int free_page_calls;
@@ -32,7 +33,7 @@ static void *fake_core(int32_t increment, struct heap_descriptor *h)
     if (increment > 0) {
         if (core.fail_after == 0) return 0;
         if (core.fail_after > 0) core.fail_after--;
-        if ((uint32_t)increment > (uint32_t)arena + ARENA_SIZE - core.end) return 0;
+        if ((uint32_t)increment > core.limit - core.end) return 0;
     }
     core.end += increment;
     return (void *)old;
@@ -57,6 +58,7 @@ static void fresh_heap(uint32_t skew)
     table.core = fake_core;
     table.free_pages = fake_free_pages;
     core.start = core.end = (uint32_t)arena + skew;
+    core.limit = (uint32_t)arena + ARENA_SIZE;
     core.fail_after = -1;
     core.core_calls = core.free_page_calls = 0;
     core.freed_bytes = 0;
@@ -608,13 +610,18 @@ static uint32_t random_size(void)
 }
 
 /* What a program can see of the heap, step by step: every address handed
- * out (relative to the arena) and the statistics after every step. */
+ * out (relative to the heap's start) and the statistics after every step.
+ * Alignments such as 3000 make the heap's absolute address matter, so the
+ * heap lies in an area at a fixed address: the recorded value comes from a
+ * heap starting at 0x8000d000, and this address is the same modulo every
+ * alignment the sequence asks for (their least common multiple, 3 072 000). */
+#define TRACE_HEAP_ADDRESS 0xB028F000u
 static uint32_t trace_hash = 2166136261u;
 static void trace(uint32_t value)
 {
     for (int byte = 0; byte < 4; byte++, value >>= 8) trace_hash = (trace_hash ^ (value & 0xFF)) * 16777619u;
 }
-static void trace_address(const void *p) { trace(p ? (uint32_t)p - (uint32_t)arena : 0xFFFFFFFFu); }
+static void trace_address(const void *p) { trace(p ? (uint32_t)p - core.start : 0xFFFFFFFFu); }
 static void trace_statistics(void)
 {
     struct mstats now = _mstats(&heap, &table);
@@ -628,7 +635,14 @@ static void trace_statistics(void)
 static void random_sequence(void)
 {
     harness_group("randomized sequence keeps the invariants");
+    void *place = (void *)TRACE_HEAP_ADDRESS;
+    area_ident trace_area = create_area("trace heap", &place, EXACT_ADDRESS, ARENA_SIZE, 0, 3);
+    CHECK(trace_area >= 0);
+    if (trace_area < 0)
+        return;
     fresh_heap(0);
+    core.start = core.end = TRACE_HEAP_ADDRESS;
+    core.limit = TRACE_HEAP_ADDRESS + ARENA_SIZE;
     int failures = 0;
     for (int step = 0; step < 4000 && failures < 5; step++) {
         if (step) trace_statistics();
@@ -691,6 +705,7 @@ static void random_sequence(void)
     CHECK_EQ(heap.chunks_used, 1 + records);
     CHECK_EQ(heap.bytes_used, heap.table_capacity * 12 + records * 16);
     drop_heap();
+    delete_area(trace_area);
 }
 
 int main(void)
