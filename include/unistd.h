@@ -89,6 +89,9 @@ int getopt(int argc, char *const *argv, const char *optstring);
 char *crypt(const char *key, const char *salt);
 
 pid_t getpid(void);
+unsigned int alarm(unsigned int seconds);
+unsigned int sleep(unsigned int seconds);
+int pause(void);
 pid_t getppid(void);
 pid_t getpgrp(void);
 uid_t getuid(void);

@@ -109,6 +109,7 @@ constexpr Rule rules[] = {
     {174, {{0, sized_by, 1}}},                                // _kset_tzfilename_
     {175, {{0, sized_by, 1}}},                                // _kget_tzfilename_
     {176, {{0, fixed, sizeof(kernel_rtc_info)}}},             // _kget_rtc_info_
+    {183, {{0, sized_by, 1}}},                                // set_signal_stack
 };
 
 struct RuleIndex {
