@@ -67,6 +67,7 @@ constexpr Rule rules[] = {
     {47, {{0, text}}},                                        // find_thread
     {48, {{0, descriptor}, {1, text}, {2, fixed, stat_size}}},  // _krstat_
     {49, {{0, text}, {1, descriptor}, {2, text}, {3, text}}},   // _kmount_
+    {52, {{1, fixed, 4}}},                                    // load_image
     {56, {{0, text}}},                                        // _kdebugger_
     {60, {{1, fixed, 4}, {2, sized_by, 3}}},                  // _get_next_image_info
     {61, {{1, sized_by, 2}}},                                 // _get_image_info
@@ -108,6 +109,8 @@ constexpr Rule rules[] = {
     {160, {{1, sized_by, 2}}},                                // _kread_query_
     {174, {{0, sized_by, 1}}},                                // _kset_tzfilename_
     {175, {{0, sized_by, 1}}},                                // _kget_tzfilename_
+    {162, {{1, fixed, 4}}},                                   // _kexec_image_
+    {163, {{2, fixed, 4}, {3, fixed, 4}, {4, fixed, 4}}},     // _kwait_for_team_
     {176, {{0, fixed, sizeof(kernel_rtc_info)}}},             // _kget_rtc_info_
     {183, {{0, sized_by, 1}}},                                // set_signal_stack
 };

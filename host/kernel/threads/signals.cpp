@@ -207,6 +207,9 @@ bool valid(int n) { return n >= 1 && n <= signal_count; }
 
 namespace kernel {
 
+int system_signal_number(int host) { return system_number(host); }
+int host_signal_number(int system) { return valid(system) ? host_numbers[system] : 0; }
+
 // A signal held back inside the kernel: its handler runs with the action's
 // mask (and, unless the action says otherwise, the signal itself) blocked,
 // as the host does for a handler it runs.
