@@ -319,8 +319,43 @@ static void popen_and_system(void)
     CHECK_TEXT(read_output(), "via-system\n");
 }
 
+static void team_information(void)
+{
+    harness_group("team information as the host reports it");
+    team_info info;
+    memset(&info, 0x55, sizeof info);
+    CHECK_EQ(_get_team_info(0, &info, sizeof info), 0);
+    CHECK_EQ(info.team, getpid());
+    CHECK_EQ(info.thread_count, 1);
+    CHECK(info.argc >= 1);
+    CHECK(memchr(info.args, 0, sizeof info.args) != NULL);
+    CHECK(info.user_time >= 0 && info.kernel_time >= 0);
+    CHECK_EQ(_get_team_info(getpid(), &info, sizeof info - 1), ERR_BAD_VALUE);
+    CHECK_EQ(_get_team_info(-5, &info, sizeof info), ERR_BAD_TEAM_ID);
+
+    /* A child team appears when listing every team. */
+    pid_t child = fork();
+    if (child == 0) {
+        snooze(3000000);
+        _exit(0);
+    }
+    int32_t cookie = 0, seen_self = 0, seen_child = 0, teams = 0;
+    while (_get_next_team_info(&cookie, &info, sizeof info) == 0 && teams < 100000) {
+        teams++;
+        seen_self |= info.team == getpid();
+        seen_child |= info.team == child;
+    }
+    CHECK(seen_self);
+    CHECK(seen_child);
+    CHECK_EQ(_get_team_info(child, &info, sizeof info), 0);
+    CHECK_EQ(info.team, child);
+    kill_team(child);
+    status_of(child);
+}
+
 int main(void)
 {
+    team_information();
     wait_statuses();
     fork_with_a_busy_heap();
     fork_handlers();

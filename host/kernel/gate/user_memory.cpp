@@ -69,12 +69,14 @@ constexpr Rule rules[] = {
     {49, {{0, text}, {1, descriptor}, {2, text}, {3, text}}},   // _kmount_
     {52, {{1, fixed, 4}}},                                    // load_image
     {56, {{0, text}}},                                        // _kdebugger_
+    {59, {{1, sized_by, 2}}},                                 // _get_team_info
     {60, {{1, fixed, 4}, {2, sized_by, 3}}},                  // _get_next_image_info
     {61, {{1, sized_by, 2}}},                                 // _get_image_info
     {64, {{0, descriptor}, {1, text}}},                       // _kunmount_
     {74, {{0, descriptor}, {1, descriptor}}},                 // _kdup2_
     {75, {{0, descriptor}, {1, text}, {2, fixed, stat_size}}},  // _kwstat_
     {79, {{0, text}, {1, fixed, 4}}},                         // clone_area
+    {81, {{0, fixed, 4}, {1, sized_by, 2}}},                  // _get_next_team_info
     {82, {{1, fixed, 4}, {2, sized_by, 3}}},                  // _get_next_area_info
     {84, {{1, sized_by, 2}}},                                 // _get_area_info
     {87, {{0, descriptor}, {1, text}}},                       // _kchdir_
