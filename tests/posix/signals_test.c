@@ -281,9 +281,11 @@ static void alarms(void)
     thread_ident alarm_thread = find_thread("alarm_thread");
     CHECK(alarm_thread > 0);
     CHECK_EQ(alarm(0), 100 - 1);
+    /* Disarmed, the thread ends (it may be gone before the wait starts). */
     status_code exit_value;
-    wait_for_thread(alarm_thread, &exit_value);
-    CHECK(find_thread("alarm_thread") < 0);
+    status_code waited = wait_for_thread(alarm_thread, &exit_value);
+    CHECK(waited == 0 || waited == ERR_BAD_THREAD_ID);
+    CHECK_EQ(alarm(0), 0);
 }
 
 int main(void)

@@ -111,6 +111,76 @@ static void fork_with_a_busy_heap(void)
     wait_for_thread(worker, &ignored);
 }
 
+static void areas_after_fork(void)
+{
+    harness_group("a forked child's areas are copies; a pair shared by clones is copied as a pair");
+    void *address = NULL, *clone_address = NULL;
+    area_ident area = create_area("fork test area", &address, 0 /* anywhere */, 4096, 0, 3 /* read, write */);
+    CHECK(area >= 0);
+    if (area < 0) return;
+    area_ident clone = clone_area("fork test clone", &clone_address, 0, 3, area);
+    CHECK(clone >= 0);
+    strcpy((char *)address, "parent");
+    pid_t child = fork();
+    if (child == 0) {
+        int saw_parent = strcmp((char *)clone_address, "parent") == 0;
+        strcpy((char *)address, "child");
+        int still_one_pair = strcmp((char *)clone_address, "child") == 0;
+        _exit(saw_parent && still_one_pair ? 0 : 1);
+    }
+    CHECK_EQ(status_of(child), 0);
+    CHECK_TEXT((char *)address, "parent");
+    strcpy((char *)address, "shared");
+    CHECK_TEXT((char *)clone_address, "shared"); /* the parent's pair still shares */
+    delete_area(clone);
+    delete_area(area);
+}
+
+static volatile int32_t signalled_thread;
+static int report_fd;
+
+static void report_receiver(int number)
+{
+    (void)number;
+    signalled_thread = find_thread(NULL);
+}
+
+static int32_t wait_in_semaphore(void *data)
+{
+    sem_ident sem = create_sem(0, "never");
+    thread_ident self = find_thread(NULL);
+    write(report_fd, &self, sizeof self);
+    /* Blocked in the semaphore when the signal comes, almost always; a
+     * signal that comes earlier ends the loop all the same. */
+    while (!signalled_thread) acquire_sem_etc(sem, 1, CAN_INTERRUPT | RELATIVE_TIMEOUT, 200000);
+    (void)data;
+    return 0;
+}
+
+static void signal_to_a_thread_of_another_team(void)
+{
+    harness_group("send_signal reaches a given thread of another team");
+    int fds[2];
+    CHECK_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        report_fd = fds[1];
+        signal(SIGUSR2, report_receiver);
+        thread_ident waiter = spawn_thread(wait_in_semaphore, "waiter", NORMAL_PRIORITY, NULL);
+        resume_thread(waiter);
+        status_code ignored;
+        wait_for_thread(waiter, &ignored);
+        _exit(signalled_thread == waiter ? 0 : 1);
+    }
+    thread_ident waiter = -1;
+    CHECK_EQ(read(fds[0], &waiter, sizeof waiter), (int)sizeof waiter);
+    CHECK(waiter != child);
+    CHECK_EQ(send_signal(waiter, SIGUSR2), 0);
+    CHECK_EQ(status_of(child), 0);
+    close(fds[0]);
+    close(fds[1]);
+}
+
 static int handler_order[70];
 static int handlers_run;
 
@@ -358,6 +428,8 @@ int main(void)
     team_information();
     wait_statuses();
     fork_with_a_busy_heap();
+    areas_after_fork();
+    signal_to_a_thread_of_another_team();
     fork_handlers();
     exec_family();
     pipes();

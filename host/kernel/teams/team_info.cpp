@@ -152,6 +152,27 @@ int32_t next_team_from(int32_t from) {
 
 }  // namespace
 
+namespace kernel {
+
+// The team of a host thread of any team, from its process-folder entry; 0
+// when the host does not know the thread.
+int32_t team_of_thread(int32_t id) {
+    char path[48], text[text_capacity * 2];
+    print_to(path, sizeof path, "/proc/%d/status", id);
+    if (read_small_file(path, text, sizeof text) < 0) return 0;
+    for (const char *line = text; *line;) {
+        if (starts_with(line, "Tgid:")) {
+            const char *value = line + 5;
+            return (int32_t)number_at(value);
+        }
+        while (*line && *line != '\n') line++;
+        if (*line) line++;
+    }
+    return 0;
+}
+
+}  // namespace kernel
+
 extern "C" {
 
 // Team 0 is the calling team.

@@ -62,6 +62,7 @@ void after_fork_in_child(kernel::Thread *self) {
     kernel::reset_mutexes_after_fork();
     if (self) kernel::keep_only_after_fork(*self);
     kernel::forget_semaphore_waiters_after_fork();
+    kernel::make_areas_private_after_fork();
     for (auto &entry : waiting_teams) entry = WaitingTeam{};
 }
 

@@ -13,6 +13,10 @@ bool start_loaded_team(int32_t id);
 // negated system signal number that ended it.
 int32_t wait_for_child_team(int32_t id, int32_t *exit_value);
 
+// The team a host thread of any team belongs to (teams/team_info.cpp); 0
+// when there is no such thread.
+int32_t team_of_thread(int32_t id);
+
 // From threads/signals.cpp: numbers of the two sides.
 int system_signal_number(int host);
 int host_signal_number(int system);

@@ -11,6 +11,7 @@
 #include "core/support.h"
 #include "threads/threads.h"
 #include "threads/waiting.h"
+#include "teams/teams.h"
 #include "records.h"
 #include <signal.h>
 #include <status.h>
@@ -273,16 +274,19 @@ int32_t kcall_sigsuspend(const uint32_t *mask) {
     return kernel::status_from_host(result);
 }
 
-// The target is a thread of this team (the main thread's id is the team's)
-// or another team.
+// The target is a thread of this team (the main thread's id is the team's),
+// another team, or a thread of another team, which gets it itself.
 int32_t kcall_send_signal(int32_t target, uint32_t n) {
     if (n > (uint32_t)signal_count) return ERR_BAD_VALUE;
     if (target <= 0) return ERR_BAD_THREAD_ID;
     long pid = host::getpid();
     long host = n ? host_numbers[n] : 0;
     long result;
+    int32_t team = 0;
     if (target == pid || kernel::is_team_thread(target))
         result = host::call(host::nr_tgkill, pid, target, host);
+    else if ((team = kernel::team_of_thread(target)) > 0 && team != target)
+        result = host::call(host::nr_tgkill, team, target, host);
     else
         result = host::call(host::nr_kill, target, host);
     return host::failed(result) ? kernel::status_from_host(result) : 0;
