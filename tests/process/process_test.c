@@ -279,6 +279,33 @@ static void search_fails(void)
     _exit(result == -1 && errno == ERR_ENTRY_NOT_FOUND ? 46 : 1);
 }
 
+/* Seeded random PATH texts (separators, slashes, empty and over-long
+ * elements) never find a missing program and never overrun the search's
+ * buffer. */
+static void search_random_paths(void)
+{
+    static char setting[4200];
+    uint32_t seed = 12345;
+    int wrong = 0;
+    for (int round = 0; round < 60; round++) {
+        strcpy(setting, "PATH=");
+        size_t length = 5;
+        seed = seed * 1103515245u + 12345u;
+        size_t wanted = (seed >> 8) % 4000;
+        while (length < 5 + wanted) {
+            seed = seed * 1103515245u + 12345u;
+            uint32_t pick = (seed >> 16) % 20;
+            setting[length++] = pick < 3 ? ':' : pick < 6 ? '/' : (char)('a' + pick);
+        }
+        setting[length] = 0;
+        putenv(setting);
+        char *arguments[] = {"x", NULL};
+        errno = 0;
+        if (execvp("no-such-program-here", arguments) != -1 || errno != ERR_ENTRY_NOT_FOUND) wrong++;
+    }
+    _exit(wrong == 0 ? 47 : 1);
+}
+
 static char output[256];
 
 static const char *read_output(void)
@@ -308,6 +335,7 @@ static void exec_family(void)
     CHECK_EQ(in_child(search_path_with_empty_element), 44);
     CHECK_EQ(in_child(search_default_path), 45);
     CHECK_EQ(in_child(search_fails), 46);
+    CHECK_EQ(in_child(search_random_paths), 47);
 
     harness_group("a failed exec returns with the kernel's code; the vector's first entry is the path");
     char *arguments[] = {"first", "exit", "1", NULL};

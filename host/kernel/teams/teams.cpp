@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "core/linux.h"
 #include "core/support.h"
+#include "files/descriptors.h"
 #include "files/linux_files.h"
 #include "files/paths.h"
 #include "memory/areas.h"
@@ -63,7 +64,11 @@ void after_fork_in_child(kernel::Thread *self) {
     if (self) kernel::keep_only_after_fork(*self);
     kernel::forget_semaphore_waiters_after_fork();
     kernel::make_areas_private_after_fork();
-    for (auto &entry : waiting_teams) entry = WaitingTeam{};
+    // The parent's teams waiting to start are the parent's to start.
+    for (auto &entry : waiting_teams) {
+        if (entry.team) host::close(entry.start_fd);
+        entry = WaitingTeam{};
+    }
 }
 
 bool remember_waiting_team(int32_t team, int32_t fd) {
@@ -172,6 +177,14 @@ int32_t kcall_load_image(int32_t argc, const char *const *argv, const char *cons
     int fds[2];
     long made = host::call(nr_pipe2, (long)fds, host_o_cloexec);
     if (host::failed(made)) return status_from_host(made);
+    // Among the kernel's own numbers, so the program's stay free.
+    fds[0] = (int)keep_for_kernel(fds[0]);
+    fds[1] = (int)keep_for_kernel(fds[1]);
+    if (fds[0] < 0 || fds[1] < 0) {
+        if (fds[0] >= 0) host::close(fds[0]);
+        if (fds[1] >= 0) host::close(fds[1]);
+        return ERR_NO_MORE_FDS;
+    }
     long pid = host::call(nr_fork);
     if (host::failed(pid)) {
         host::close(fds[0]);
