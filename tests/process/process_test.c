@@ -343,6 +343,15 @@ static void exec_family(void)
     CHECK_EQ(execve("/nonexistent/program", arguments, NULL), -1);
     CHECK_EQ(errno, ERR_ENTRY_NOT_FOUND);
     CHECK_TEXT(arguments[0], "/nonexistent/program");
+    static const struct { int result; int code; } refusals[] = {{0, ERR_BAD_ADDRESS}, {1, ERR_ENTRY_NOT_FOUND}, {2, ERR_BAD_ADDRESS}};
+    for (size_t i = 0; i < COUNT_OF(refusals); i++) {
+        errno = 0;
+        int result = refusals[i].result == 0 ? execve(PROCESS_CHILD, NULL, NULL)
+                   : refusals[i].result == 1 ? execvp("", arguments)
+                                             : pipe(NULL);
+        CHECK_EQ(result, -1);
+        CHECK_EQ(errno, refusals[i].code);
+    }
 }
 
 static void pipes(void)

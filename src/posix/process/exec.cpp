@@ -39,6 +39,7 @@ char **vector_of(const char *first, va_list *arguments) {
 extern "C" {
 
 int execve(const char *path, char *const argv[], char *const envp[]) {
+    if (!argv) return posix_edge::fail_with(ERR_BAD_ADDRESS);
     // The caller's array is changed: its first entry becomes the path.
     char **vector = (char **)argv;
     vector[0] = (char *)path;

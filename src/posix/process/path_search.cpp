@@ -32,6 +32,7 @@ bool opens(const char *candidate) {
 }  // namespace
 
 int32_t search_path(const char *name, char found[path_buffer_size]) {
+    if (!name || !*name) return ERR_ENTRY_NOT_FOUND;
     if (name[0] == '/') {
         if (strlen(name) >= path_buffer_size) return ERR_NAME_TOO_LONG;
         strcpy(found, name);

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <native.h>
+#include <status.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@ constexpr int name_capacity = 64;
 }
 
 extern "C" int pipe(int fds[2]) {
+    if (!fds) return posix_edge::fail_with(ERR_BAD_ADDRESS);
     // A time reading of its own for every pipe this thread makes.
     time_usecs first = system_time();
     while (system_time() == first) {}
