@@ -213,6 +213,8 @@ long copy_of_memory_file(const Area &source) {
 }
 }  // namespace
 
+Mutex &area_table_mutex() { return areas_lock; }
+
 void make_areas_private_after_fork() {
     for (auto &area : areas) {
         if (!area.id || area.shared_fd < 0 || area.image_segment) continue;

@@ -127,14 +127,21 @@ using namespace kernel;
 
 extern "C" {
 
+// The tables of threads, semaphores and areas are held across the host's
+// fork (in the order the kernel nests them), so the child never copies one
+// that another thread is half-way through changing. Other kernel locks are
+// simply freed in the child.
 int32_t kcall__kfork_() {
     Thread *self = current();
+    Mutex *tables[] = {&threads_lock, &semaphore_table_mutex(), &area_table_mutex()};
+    for (Mutex *table : tables) table->lock();
     long pid = host::call(nr_fork);
-    if (host::failed(pid)) return status_from_host(pid);
     if (pid == 0) {
         after_fork_in_child(self);
         return 0;
     }
+    for (int i = 2; i >= 0; i--) tables[i]->unlock();
+    if (host::failed(pid)) return status_from_host(pid);
     return (int32_t)pid;
 }
 

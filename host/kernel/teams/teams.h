@@ -22,5 +22,8 @@ int system_signal_number(int host);
 int host_signal_number(int system);
 // From threads/semaphores.cpp: a forked child has no waiters.
 void forget_semaphore_waiters_after_fork();
+// The lock of the semaphore table (held across a fork).
+class Mutex;
+Mutex &semaphore_table_mutex();
 
 }  // namespace kernel

@@ -127,6 +127,8 @@ constexpr int name_capacity = 32;
 using kernel::MutexHolder;
 
 namespace kernel {
+Mutex &semaphore_table_mutex() { return semaphores_lock; }
+
 // In a forked child the waiters (threads of the parent) are gone; the
 // counts stay as they were.
 void forget_semaphore_waiters_after_fork() {
