@@ -172,7 +172,24 @@ void _thread_do_exit_notification(void);
 /* ports, teams, images, data passing and the system: the records these
  * calls fill are declared where the calls are served */
 struct port_info;
-struct team_info;
+/* Team information (116 bytes), as the host reports the team: its threads,
+ * the first 64 bytes of its argument text (arguments separated by spaces),
+ * its owner and its processor times so far. */
+struct team_info {
+    team_ident team;
+    int32_t thread_count;
+    int32_t image_count;
+    int32_t area_count;
+    thread_ident debugger_nub_thread;
+    port_ident debugger_nub_port;
+    int32_t argc;
+    char args[64];
+    uint32_t uid;
+    uint32_t gid;
+    int64_t user_time;   /* microseconds */
+    int64_t kernel_time; /* microseconds */
+};
+typedef struct team_info team_info;
 struct system_info;
 port_ident create_port(int32_t capacity, const char *name);
 status_code delete_port(port_ident port);

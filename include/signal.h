@@ -69,6 +69,17 @@ int sigprocmask(int how, const sigset_t *set, sigset_t *old_set);
 int sigpending(sigset_t *set);
 int sigsuspend(const sigset_t *mask);
 
+int sigemptyset(sigset_t *set);
+int sigfillset(sigset_t *set);
+int sigaddset(sigset_t *set, int signal);
+int sigdelset(sigset_t *set, int signal);
+int sigismember(const sigset_t *set, int signal);
+__signal_func_ptr signal(int signal, __signal_func_ptr handler);
+int kill(pid_t target, int signal);
+
+/* Names of signals 0..31, then a null entry. */
+extern const char *const sys_siglist[];
+
 #ifdef __cplusplus
 }
 #endif

@@ -118,6 +118,8 @@ int fileno(FILE *stream);
 FILE *fopen(const char *name, const char *mode);
 FILE *freopen(const char *name, const char *mode, FILE *stream);
 FILE *fdopen(int descriptor, const char *mode);
+FILE *popen(const char *command, const char *mode);
+int pclose(FILE *stream);
 FILE *__handle_open(int descriptor, const char *mode);
 FILE *__handle_reopen(int descriptor, const char *mode, FILE *stream);
 long long _ftell(FILE *stream);

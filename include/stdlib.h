@@ -61,6 +61,7 @@ size_t wcstombs(char *__restrict dst, const wchar_t *__restrict src, size_t n);
 /* The environment. */
 extern char **environ;
 char *getenv(const char *name);
+int system(const char *command);
 int putenv(char *text);
 
 /* Overwrites the end of a template with the calling thread's identifier. */

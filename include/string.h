@@ -41,6 +41,7 @@ char *strtok(char *__restrict s, const char *__restrict delims);
 
 /* Messages of status codes. */
 char *strerror(int code);
+char *strsignal(int signal);
 
 #ifdef __cplusplus
 }

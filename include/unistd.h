@@ -89,6 +89,21 @@ int getopt(int argc, char *const *argv, const char *optstring);
 char *crypt(const char *key, const char *salt);
 
 pid_t getpid(void);
+
+/* Process control. */
+pid_t fork(void);
+int atfork(void (*handler)(void));
+int execve(const char *path, char *const argv[], char *const envp[]);
+int execv(const char *path, char *const argv[]);
+int execvp(const char *file, char *const argv[]);
+int exect(const char *path, char *const argv[]);
+int execl(const char *path, const char *first, ...);
+int execle(const char *path, const char *first, ...);
+int execlp(const char *file, const char *first, ...);
+int pipe(int fds[2]);
+unsigned int alarm(unsigned int seconds);
+unsigned int sleep(unsigned int seconds);
+int pause(void);
 pid_t getppid(void);
 pid_t getpgrp(void);
 uid_t getuid(void);

@@ -12,6 +12,7 @@ typedef image_info kernel_image_info;
 typedef area_info kernel_area_info;
 typedef sem_info kernel_sem_info;
 typedef thread_info kernel_thread_info;
+typedef struct team_info kernel_team_info;
 
 /* Signal action as the kernel's sigaction takes it. */
 typedef struct {
@@ -30,6 +31,8 @@ static_assert(sizeof(kernel_area_info) == 72, "area info is 72 bytes");
 static_assert(offsetof(kernel_area_info, address) == 68, "area start is the last word");
 static_assert(sizeof(kernel_sem_info) == 48, "");
 static_assert(sizeof(kernel_sigaction) == 16, "");
+static_assert(sizeof(kernel_team_info) == 116, "team info is 116 bytes");
+static_assert(offsetof(kernel_team_info, args) == 28 && offsetof(kernel_team_info, user_time) == 100, "");
 static_assert(sizeof(kernel_thread_info) == 76, "thread info is 76 bytes");
 static_assert(offsetof(kernel_thread_info, user_time) == 52, "");
 #endif

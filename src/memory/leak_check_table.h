@@ -79,4 +79,6 @@ static_assert(sizeof(MallocLeakCheckTable) == 32);
 
 // The tables, each built on first use (null if it cannot be).
 MallocLeakCheckTable *malloc_leak_table();
+// Re-creates the tables' locks in a forked child.
+void leak_tables_after_fork_child();
 NewLeakCheckTable *new_leak_table();

@@ -68,6 +68,14 @@ template <class Table> Table *get_table(Table *&table, LightLock &init_lock) {
 
 }  // namespace
 
+// A forked child re-creates the locks of the tables and of their making.
+void leak_tables_after_fork_child() {
+    mallocInitLock.recreate("mallocLock");
+    newInitLock.recreate("newInitLock");
+    if (mallocTable) mallocTable->lock.recreate("leakCheckTableLock");
+    if (newTable) newTable->lock.recreate("leakCheckTableLock");
+}
+
 MallocLeakCheckTable *malloc_leak_table() { return get_table(mallocTable, mallocInitLock); }
 NewLeakCheckTable *new_leak_table() { return get_table(newTable, newInitLock); }
 

@@ -24,6 +24,11 @@ LightLock::LightLock(const char *name) : semaphore(create_sem(0, name)), count(1
 
 LightLock::~LightLock() { delete_sem(semaphore); }
 
+void LightLock::recreate(const char *name) {
+    semaphore = create_sem(0, name);
+    count = 1;
+}
+
 void LightLock::lock() {
     if (atomic_add(&count, -1) <= 0) acquire_uninterrupted(semaphore);
 }

@@ -11,6 +11,9 @@ public:
     ~LightLock();
     void lock();
     void unlock();
+    // A forked child: a new semaphore and a free count, whatever the copy
+    // held (its holder may be a thread the child does not have).
+    void recreate(const char *name);
 
     sem_ident semaphore;
     int32_t count;

@@ -168,6 +168,10 @@ void release_mutexes_held_within(uint32_t low, uint32_t high) {
         mutex->release_if_held_within(low, high);
 }
 
+void reset_mutexes_after_fork() {
+    for (Mutex *mutex = __start_kernel_mutexes; mutex < __stop_kernel_mutexes; mutex++) mutex->reset_after_fork();
+}
+
 static char **kernel_environment;
 
 void remember_environment(char **environment) { kernel_environment = environment; }

@@ -38,6 +38,9 @@ public:
     // Gives the mutex back if its holder's lock() frame lies in [low, high):
     // the stack of a kernel call being abandoned.
     void release_if_held_within(uint32_t low, uint32_t high);
+    // Frees the mutex in a forked child, where its holder (if any) is a
+    // thread that does not exist there.
+    void reset_after_fork() { state_ = 0; holder_frame_ = 0; }
 private:
     volatile int32_t state_ = 0;  // 0 free, 1 held, 2 held with waiters
     volatile uint32_t holder_frame_ = 0;
@@ -47,6 +50,8 @@ private:
 
 // Gives back every kernel mutex locked by frames in [low, high).
 void release_mutexes_held_within(uint32_t low, uint32_t high);
+// Frees every kernel mutex (a forked child has only the forking thread).
+void reset_mutexes_after_fork();
 
 class MutexHolder {
 public:

@@ -5,6 +5,7 @@
 #include "files/directories.h"
 #include "files/paths.h"
 #include "files/terminals.h"
+#include "pipes/pipes.h"
 #include <fcntl.h>
 #include <status.h>
 
@@ -52,6 +53,8 @@ int32_t kcall__kopen_(int32_t base, const char *path, uint32_t flags, uint32_t m
     kernel::HostPath place;
     int32_t status = kernel::resolve_path(base, path, place);
     if (status < 0) return status;
+    if (kernel::inside_pipe_folder(place.path))
+        return kernel::open_pipe_node(place.directory, place.path, host_open_flags(flags), mode);
     return kernel::program_descriptor(host::call(host::nr_openat, place.directory, (long)place.path,
                                                   host_open_flags(flags), (long)(mode & 07777)));
 }

@@ -4,6 +4,7 @@
 // treated as a volume mounted on the root: ".." from its root leads to "/",
 // and "boot" looked up in "/" leads into it, however the path is spelled.
 #include "files/paths.h"
+#include "pipes/pipes.h"
 #include "core/linux.h"
 #include "files/linux_files.h"
 #include "core/support.h"
@@ -129,6 +130,11 @@ void prepare() {
 int32_t map_absolute(const char *path, char *host) {
     const char *component = first_component(path);
     if (names_boot(component)) return copy_path(host, boot.path, boot.path_length, component + 4);
+    if (const char *rest; names_pipe_folder(component, &rest)) {
+        size_t length;
+        const char *folder = pipe_folder(&length);
+        return copy_path(host, folder, length, rest);
+    }
     return copy_path(host, "", 0, path);
 }
 

@@ -172,6 +172,27 @@ signal_restorer:
 	int $0x80
 	hlt
 
+/* run_on_stack(handler, number, data, top): calls handler(number, data, 0)
+ * with the stack pointer moved to `top` (aligned down to 16 bytes), for a
+ * held-back signal whose action asks for the signal stack. */
+	.globl run_on_stack
+	.type run_on_stack, @function
+run_on_stack:
+	pushl %ebp
+	movl %esp, %ebp
+	movl 20(%ebp), %eax
+	andl $-16, %eax
+	movl %eax, %esp
+	subl $4, %esp
+	pushl $0
+	pushl 16(%ebp)
+	pushl 12(%ebp)
+	call *8(%ebp)
+	movl %ebp, %esp
+	popl %ebp
+	ret
+	.size run_on_stack, . - run_on_stack
+
 /* The gate word: the one fixed address every stub jumps through. */
 	.section .gate, "aw"
 	.globl gate_word

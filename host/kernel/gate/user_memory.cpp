@@ -67,13 +67,16 @@ constexpr Rule rules[] = {
     {47, {{0, text}}},                                        // find_thread
     {48, {{0, descriptor}, {1, text}, {2, fixed, stat_size}}},  // _krstat_
     {49, {{0, text}, {1, descriptor}, {2, text}, {3, text}}},   // _kmount_
+    {52, {{1, fixed, 4}}},                                    // load_image
     {56, {{0, text}}},                                        // _kdebugger_
+    {59, {{1, sized_by, 2}}},                                 // _get_team_info
     {60, {{1, fixed, 4}, {2, sized_by, 3}}},                  // _get_next_image_info
     {61, {{1, sized_by, 2}}},                                 // _get_image_info
     {64, {{0, descriptor}, {1, text}}},                       // _kunmount_
     {74, {{0, descriptor}, {1, descriptor}}},                 // _kdup2_
     {75, {{0, descriptor}, {1, text}, {2, fixed, stat_size}}},  // _kwstat_
     {79, {{0, text}, {1, fixed, 4}}},                         // clone_area
+    {81, {{0, fixed, 4}, {1, sized_by, 2}}},                  // _get_next_team_info
     {82, {{1, fixed, 4}, {2, sized_by, 3}}},                  // _get_next_area_info
     {84, {{1, sized_by, 2}}},                                 // _get_area_info
     {87, {{0, descriptor}, {1, text}}},                       // _kchdir_
@@ -108,7 +111,10 @@ constexpr Rule rules[] = {
     {160, {{1, sized_by, 2}}},                                // _kread_query_
     {174, {{0, sized_by, 1}}},                                // _kset_tzfilename_
     {175, {{0, sized_by, 1}}},                                // _kget_tzfilename_
+    {162, {{1, fixed, 4}}},                                   // _kexec_image_
+    {163, {{2, fixed, 4}, {3, fixed, 4}, {4, fixed, 4}}},     // _kwait_for_team_
     {176, {{0, fixed, sizeof(kernel_rtc_info)}}},             // _kget_rtc_info_
+    {183, {{0, sized_by, 1}}},                                // set_signal_stack
 };
 
 struct RuleIndex {

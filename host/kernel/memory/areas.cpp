@@ -281,6 +281,53 @@ int32_t make_area(const char *name, uint32_t *address, int32_t address_spec, uin
     return id;
 }
 
+// The areas that share one memory file move together to a fresh file with
+// the same contents: they go on sharing among themselves in the child, but
+// no longer with the parent's.
+namespace {
+Area *largest_of(int32_t fd) {
+    Area *largest = nullptr;
+    for (auto &area : areas)
+        if (area.id && area.shared_fd == fd && (!largest || area.size > largest->size)) largest = &area;
+    return largest;
+}
+
+long copy_of_memory_file(const Area &source) {
+    long fd = keep_for_kernel(host::call(nr_memfd_create, (long)"tessera area", mfd_cloexec));
+    if (host::failed(fd)) return fd;
+    bool readable = source.protection & (area_read | area_write);
+    if (!readable) host::mprotect((void *)source.address, source.size, host::prot_read);
+    bool copied = !host::failed(set_file_size((int32_t)fd, source.size));
+    for (uint32_t done = 0; copied && done < source.size;) {
+        long wrote = linux_call6(host::nr_pwrite64, fd, (long)(source.address + done), (long)(source.size - done),
+                                 (long)done, 0, 0);
+        if (host::failed(wrote) || wrote == 0) copied = false;
+        else done += (uint32_t)wrote;
+    }
+    if (!readable) host::mprotect((void *)source.address, source.size, host_protection(source.protection));
+    if (!copied) { host::close((int)fd); return -12; }
+    return fd;
+}
+}  // namespace
+
+Mutex &area_table_mutex() { return areas_lock; }
+
+void make_areas_private_after_fork() {
+    for (auto &area : areas) {
+        if (!area.id || area.shared_fd < 0 || area.image_segment) continue;
+        int32_t old_fd = area.shared_fd;
+        long fd = copy_of_memory_file(*largest_of(old_fd));
+        if (host::failed(fd)) continue;  // it stays shared with the parent
+        for (auto &sharer : areas) {
+            if (!sharer.id || sharer.shared_fd != old_fd) continue;
+            host::mmap((void *)sharer.address, sharer.size, host_protection(sharer.protection),
+                       host::map_shared | host::map_fixed, (int)fd, 0);
+            sharer.shared_fd = (int32_t)fd;
+        }
+        host::close(old_fd);
+    }
+}
+
 }  // namespace kernel
 
 using namespace kernel;

@@ -19,6 +19,12 @@ int32_t register_area(const char *name, uint32_t address, uint32_t size, uint32_
 int32_t register_image_area(const char *name, uint32_t address, uint32_t size, uint32_t protection);
 // Drops the records of the image segments inside [address, address + size).
 void forget_image_areas(uint32_t address, uint32_t size);
+// A forked child's areas are its own: those shared with clones (in the
+// parent or elsewhere) become private copies of their contents.
+void make_areas_private_after_fork();
+// The lock of the area table (held across a fork).
+class Mutex;
+Mutex &area_table_mutex();
 // Makes and maps a new area; returns its id or a status code.
 int32_t make_area(const char *name, uint32_t *address, int32_t address_spec, uint32_t size,
                   uint32_t lock, uint32_t protection);

@@ -126,6 +126,19 @@ constexpr int name_capacity = 32;
 
 using kernel::MutexHolder;
 
+namespace kernel {
+Mutex &semaphore_table_mutex() { return semaphores_lock; }
+
+// In a forked child the waiters (threads of the parent) are gone; the
+// counts stay as they were.
+void forget_semaphore_waiters_after_fork() {
+    for (auto &semaphore : semaphores) {
+        semaphore.first = semaphore.last = nullptr;
+        semaphore.waiting_count = 0;
+    }
+}
+}  // namespace kernel
+
 extern "C" {
 
 // The name is the kernel's before a slot is touched, and the id is

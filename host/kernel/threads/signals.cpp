@@ -11,11 +11,13 @@
 #include "core/support.h"
 #include "threads/threads.h"
 #include "threads/waiting.h"
+#include "teams/teams.h"
 #include "records.h"
 #include <signal.h>
 #include <status.h>
 
 extern "C" void signal_restorer();
+extern "C" void run_on_stack(void *handler, int number, void *data, uint32_t top);
 
 namespace {
 
@@ -126,6 +128,32 @@ void run_handler(int n, const kernel_sigaction &action) {
     handler(n, (void *)action.userdata, nullptr);
 }
 
+struct HostSignalStack {
+    uint32_t base;
+    int32_t flags;
+    uint32_t size;
+};
+constexpr long nr_sigaltstack = 186;
+constexpr int32_t host_on_stack = 1, host_stack_disabled = 2;
+
+// The top of the thread's signal stack when a handler should move there:
+// the action asks for it, one is set, and the thread is not on it already.
+uint32_t signal_stack_top_for(const kernel_sigaction &action) {
+    if (!(action.flags & SA_ONSTACK)) return 0;
+    HostSignalStack current{};
+    if (host::failed(host::call(nr_sigaltstack, 0, (long)&current))) return 0;
+    if (current.flags & (host_on_stack | host_stack_disabled)) return 0;
+    return current.base + current.size;
+}
+
+// A held-back signal runs from the gate's exit, on the thread's stack,
+// unless its action asks for the signal stack as the host would.
+void run_held_back_handler(int n, const kernel_sigaction &action) {
+    uint32_t top = signal_stack_top_for(action);
+    if (top) run_on_stack((void *)action.handler, n, (void *)action.userdata, top);
+    else run_handler(n, action);
+}
+
 void on_host_signal(int host, void *raw_info, void *raw_context) {
     auto *context = (host::UContext *)raw_context;
     int n = system_number(host);
@@ -180,6 +208,9 @@ bool valid(int n) { return n >= 1 && n <= signal_count; }
 
 namespace kernel {
 
+int system_signal_number(int host) { return system_number(host); }
+int host_signal_number(int system) { return valid(system) ? host_numbers[system] : 0; }
+
 // A signal held back inside the kernel: its handler runs with the action's
 // mask (and, unless the action says otherwise, the signal itself) blocked,
 // as the host does for a handler it runs.
@@ -190,7 +221,7 @@ void run_held_back_signal(int n) {
     if (!(action.flags & SA_NODEFER)) blocked |= 1ull << (host_numbers[n] - 1);
     uint64_t previous = 0;
     host::call(host::nr_rt_sigprocmask, host::sig_block, (long)&blocked, (long)&previous, 8);
-    run_handler(n, action);
+    run_held_back_handler(n, action);
     host::call(host::nr_rt_sigprocmask, host::sig_setmask, (long)&previous, 0, 8);
 }
 
@@ -243,18 +274,29 @@ int32_t kcall_sigsuspend(const uint32_t *mask) {
     return kernel::status_from_host(result);
 }
 
-// The target is a thread of this team (the main thread's id is the team's)
-// or another team.
+// The target is a thread of this team (the main thread's id is the team's),
+// another team, or a thread of another team, which gets it itself.
 int32_t kcall_send_signal(int32_t target, uint32_t n) {
     if (n > (uint32_t)signal_count) return ERR_BAD_VALUE;
     if (target <= 0) return ERR_BAD_THREAD_ID;
     long pid = host::getpid();
     long host = n ? host_numbers[n] : 0;
     long result;
+    int32_t team = 0;
     if (target == pid || kernel::is_team_thread(target))
         result = host::call(host::nr_tgkill, pid, target, host);
+    else if ((team = kernel::team_of_thread(target)) > 0 && team != target)
+        result = host::call(host::nr_tgkill, team, target, host);
     else
         result = host::call(host::nr_kill, target, host);
+    return host::failed(result) ? kernel::status_from_host(result) : 0;
+}
+
+// The calling thread's handlers marked to run on the signal stack (and its
+// fault reports) use the given block from now on.
+int32_t kcall_set_signal_stack(void *base, uint32_t size) {
+    HostSignalStack stack{(uint32_t)base, 0, size};
+    long result = host::call(nr_sigaltstack, (long)&stack, 0);
     return host::failed(result) ? kernel::status_from_host(result) : 0;
 }
 

@@ -13,6 +13,7 @@
 // suspend_thread stopped later stays suspended; the wait for it ends when
 // it is resumed and ends, or when the waiter is killed or a signal reaches
 // it ("Interrupted system call").
+#include "teams/teams.h"
 #include "threads/thread_table.h"
 #include "threads/waiting.h"
 #include "threads/threads.h"
@@ -164,6 +165,7 @@ int32_t kcall__kspawn_thread_(uint32_t entry, const char *name, int32_t priority
 int32_t kcall_resume_thread(int32_t id) {
     MutexHolder holder(threads_lock);
     Thread *thread = find_thread_record(id);
+    if (!thread && start_loaded_team(id)) return 0;
     if (!thread || thread->life == finished) return ERR_BAD_THREAD_ID;
     if (thread->life != suspended) return ERR_BAD_THREAD_STATE;
     resume_locked(*thread);
@@ -200,6 +202,13 @@ int32_t kcall_wait_for_thread(int32_t id, int32_t *exit_value) {
     if (!self) return ERR_BAD_THREAD_ID;
     Joiner joiner{self, nullptr};
     Thread *target;
+    {
+        MutexHolder holder(threads_lock);
+        target = find_thread_record(id);
+        if (target == self) return ERR_BAD_THREAD_ID;
+    }
+    // Not a thread of this team: the main thread of a child team.
+    if (!target) return wait_for_child_team(id, exit_value);
     {
         MutexHolder holder(threads_lock);
         target = find_thread_record(id);

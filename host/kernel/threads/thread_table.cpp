@@ -182,6 +182,22 @@ Thread *free_thread_slot() {
     return nullptr;
 }
 
+void keep_only_after_fork(Thread &self) {
+    for (auto &thread : threads) {
+        if (&thread == &self || thread.life == unused) continue;
+        give_back_stack(thread);
+        thread = Thread{};
+    }
+    self.id = (int32_t)host::gettid();
+    self.host_tid = self.id;
+    self.joiners = nullptr;
+    self.requests = 0;
+    self.signals = 0;
+    self.waiting_on = -1;
+    // The host clears the word when this thread ends, as for a spawned one.
+    host::call(258 /* set_tid_address */, (long)&self.host_tid);
+}
+
 // Gives back the stacks of threads the host reports gone.
 void reap_gone_threads() {
     for (auto &thread : threads)

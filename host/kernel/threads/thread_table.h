@@ -87,6 +87,10 @@ Thread &main_thread_slot();
 void publish_stack_region(Thread &thread);
 void forget_stack_region(Thread &thread);
 
+// In a forked child: every record but the calling thread's goes, with its
+// stack; the caller's takes the child's host id.
+void keep_only_after_fork(Thread &self);
+
 constexpr int max_threads = 1024;
 Thread &thread_at(int slot);
 

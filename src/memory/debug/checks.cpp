@@ -39,6 +39,16 @@ void DebugLock::unlock() {
     if (atomic_add(&count, 1) < 0) release_sem(semaphore);
 }
 
+// A forked child makes its own locks; the copies may be held by threads it
+// does not have.
+void debug_heap_after_fork_child() {
+    if (state.installed) {
+        state.live_lock.create("MALLOC_DEBUG heap locker");
+        state.purgatory_lock.create("MALLOC_DEBUG purgatory locker");
+    }
+    if (report_lock_made) report_lock.initialise("MALLOC_DEBUG report locker");
+}
+
 void make_report_lock() {
     if (report_lock_made) return;
     report_lock.initialise("MALLOC_DEBUG report locker");

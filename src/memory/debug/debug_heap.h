@@ -84,6 +84,8 @@ inline bool keeps_purgatory() { return state.settings.level >= purgatory_level; 
 
 // The lock that serialises reports; made at installation.
 void make_report_lock();
+// Re-creates the debugging heap's locks in a forked child.
+void debug_heap_after_fork_child();
 // Reports `status` about `header` (null: no block) through the report slot.
 void report(int status, Header *header);
 // The checks; each reports what it finds and goes on.

@@ -1,0 +1,475 @@
+/* Process control with real child teams: fork (with another thread busy in
+ * the heap, and the fork handlers), every wait status, the exec family and
+ * its PATH search, pipes, popen, pclose and system. */
+#include "harness.h"
+#include <errno.h>
+#include <fcntl.h>
+#include <native.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+/* Waits for `child` and returns its status word (-1 if the wait failed). */
+static int status_of(pid_t child)
+{
+    int status = -1;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return status;
+}
+
+static void wait_statuses(void)
+{
+    harness_group("waitpid: exit values, ending signals, stops, kills");
+    static const struct { int exit_value; int signal; int expected; } cases[] = {
+        {0, 0, 0}, {7, 0, 7}, {255, 0, 255}, {256 + 3, 0, 3},
+        {0, SIGTERM, SIGTERM << 8}, {0, SIGHUP, SIGHUP << 8}, {0, SIGUSR1, SIGUSR1 << 8}, {0, SIGKILL, 0x900},
+    };
+    for (size_t i = 0; i < COUNT_OF(cases); i++) {
+        pid_t child = fork();
+        if (child == 0) {
+            if (cases[i].signal) kill(getpid(), cases[i].signal);
+            _exit(cases[i].exit_value);
+        }
+        CHECK(child > 0);
+        int status = status_of(child);
+        CHECK_EQ(status, cases[i].expected);
+    }
+
+    harness_group("waitpid: a stopped child, no hang, no child");
+    pid_t child = fork();
+    if (child == 0) {
+        kill(getpid(), SIGSTOP);
+        _exit(9);
+    }
+    int status = -1;
+    CHECK_EQ(waitpid(child, &status, WUNTRACED), child);
+    CHECK_EQ(status, SIGSTOP << 16);
+    CHECK(WIFSTOPPED(status) && WSTOPSIG(status) == SIGSTOP);
+    errno = 0;
+    CHECK_EQ(waitpid(-1, &status, WNOHANG), 0);
+    CHECK_EQ(errno, ERR_WOULD_BLOCK);
+    CHECK_EQ(kill(child, SIGCONT), 0);
+    CHECK_EQ(status_of(child), 9);
+    errno = 0;
+    CHECK_EQ(wait(&status), -1);
+    CHECK_EQ(errno, ERR_POSIX_CHILD);
+    CHECK_EQ(waitpid(-1, NULL, WNOHANG), -1);
+
+    harness_group("kill_team ends a child team");
+    child = fork();
+    if (child == 0) {
+        for (;;) snooze(1000000);
+    }
+    CHECK_EQ(kill_team(child), 0);
+    CHECK_EQ(status_of(child), 0x900);
+}
+
+static volatile int keep_allocating = 1;
+
+static int32_t allocate_forever(void *data)
+{
+    (void)data;
+    while (keep_allocating) {
+        void *blocks[16];
+        for (int i = 0; i < 16; i++) blocks[i] = malloc(16 + i * 40);
+        for (int i = 0; i < 16; i++) free(blocks[i]);
+    }
+    return 0;
+}
+
+/* In a child: allocates a good deal and uses the exit-handler table. */
+static int child_allocates(void)
+{
+    char *blocks[200];
+    for (int i = 0; i < 200; i++) {
+        blocks[i] = malloc(24 + i * 8);
+        if (!blocks[i]) return 1;
+        memset(blocks[i], i, 24 + i * 8);
+    }
+    for (int i = 0; i < 200; i++) free(blocks[i]);
+    return 0;
+}
+
+static void fork_with_a_busy_heap(void)
+{
+    harness_group("fork while another thread works the heap: the child allocates");
+    thread_ident worker = spawn_thread(allocate_forever, "allocator", NORMAL_PRIORITY, NULL);
+    resume_thread(worker);
+    snooze(10000);
+    int failures = 0;
+    for (int round = 0; round < 20; round++) {
+        pid_t child = fork();
+        if (child == 0) _exit(child_allocates());
+        if (child < 0 || status_of(child) != 0) failures++;
+    }
+    CHECK_EQ(failures, 0);
+    keep_allocating = 0;
+    status_code ignored;
+    wait_for_thread(worker, &ignored);
+}
+
+static void areas_after_fork(void)
+{
+    harness_group("a forked child's areas are copies; a pair shared by clones is copied as a pair");
+    void *address = NULL, *clone_address = NULL;
+    area_ident area = create_area("fork test area", &address, 0 /* anywhere */, 4096, 0, 3 /* read, write */);
+    CHECK(area >= 0);
+    if (area < 0) return;
+    area_ident clone = clone_area("fork test clone", &clone_address, 0, 3, area);
+    CHECK(clone >= 0);
+    strcpy((char *)address, "parent");
+    pid_t child = fork();
+    if (child == 0) {
+        int saw_parent = strcmp((char *)clone_address, "parent") == 0;
+        strcpy((char *)address, "child");
+        int still_one_pair = strcmp((char *)clone_address, "child") == 0;
+        _exit(saw_parent && still_one_pair ? 0 : 1);
+    }
+    CHECK_EQ(status_of(child), 0);
+    CHECK_TEXT((char *)address, "parent");
+    strcpy((char *)address, "shared");
+    CHECK_TEXT((char *)clone_address, "shared"); /* the parent's pair still shares */
+    delete_area(clone);
+    delete_area(area);
+}
+
+static volatile int32_t signalled_thread;
+static int report_fd;
+
+static void report_receiver(int number)
+{
+    (void)number;
+    signalled_thread = find_thread(NULL);
+}
+
+static int32_t wait_in_semaphore(void *data)
+{
+    sem_ident sem = create_sem(0, "never");
+    thread_ident self = find_thread(NULL);
+    write(report_fd, &self, sizeof self);
+    /* Blocked in the semaphore when the signal comes, almost always; a
+     * signal that comes earlier ends the loop all the same. */
+    while (!signalled_thread) acquire_sem_etc(sem, 1, CAN_INTERRUPT | RELATIVE_TIMEOUT, 200000);
+    (void)data;
+    return 0;
+}
+
+static void signal_to_a_thread_of_another_team(void)
+{
+    harness_group("send_signal reaches a given thread of another team");
+    int fds[2];
+    CHECK_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        report_fd = fds[1];
+        signal(SIGUSR2, report_receiver);
+        thread_ident waiter = spawn_thread(wait_in_semaphore, "waiter", NORMAL_PRIORITY, NULL);
+        resume_thread(waiter);
+        status_code ignored;
+        wait_for_thread(waiter, &ignored);
+        _exit(signalled_thread == waiter ? 0 : 1);
+    }
+    thread_ident waiter = -1;
+    CHECK_EQ(read(fds[0], &waiter, sizeof waiter), (int)sizeof waiter);
+    CHECK(waiter != child);
+    CHECK_EQ(send_signal(waiter, SIGUSR2), 0);
+    CHECK_EQ(status_of(child), 0);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+static int handler_order[70];
+static int handlers_run;
+
+#define HANDLER(n) static void handler_##n(void) { handler_order[handlers_run++] = n; }
+HANDLER(1)
+HANDLER(2)
+HANDLER(3)
+
+static void fork_handlers(void)
+{
+    harness_group("fork handlers run in the child in registration order; 64 at most");
+    CHECK_EQ(atfork(handler_1), 0);
+    CHECK_EQ(atfork(handler_2), 0);
+    CHECK_EQ(atfork(handler_3), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        int in_order = handlers_run == 3 && handler_order[0] == 1 && handler_order[1] == 2 && handler_order[2] == 3;
+        _exit(in_order ? 0 : 1);
+    }
+    CHECK_EQ(status_of(child), 0);
+    CHECK_EQ(handlers_run, 0); /* not in the parent */
+    for (int i = 3; i < 64; i++) CHECK_EQ(atfork(handler_1), 0);
+    CHECK_EQ(atfork(handler_1), (int)0x80000000);
+}
+
+/* Runs fn in a child team and gives back its status word. */
+static int in_child(void (*fn)(void))
+{
+    pid_t child = fork();
+    if (child == 0) {
+        fn();
+        _exit(200);
+    }
+    return status_of(child);
+}
+
+static void exec_with_vector(void)
+{
+    char *arguments[] = {"anything", "exit", "42", NULL};
+    execv(PROCESS_CHILD, arguments);
+}
+
+static void exec_with_list(void)
+{
+    execl(PROCESS_CHILD, "x", "exit", "43", NULL);
+}
+
+static void exec_with_environment(void)
+{
+    char *environment[] = {"PROCESS_MARK=marked", NULL};
+    char path[] = PROCESS_CHILD;
+    int fd = open("process_test.out", O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    dup2(fd, 1);
+    close(fd);
+    execle(path, "x", "arguments", "two", NULL, environment);
+}
+
+static void exec_after_the_null(void)
+{
+    /* exect's environment starts right after the vector's null. */
+    char *block[] = {"x", "arguments", NULL, "PROCESS_MARK=after", NULL};
+    int fd = open("process_test.out", O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    dup2(fd, 1);
+    close(fd);
+    exect(PROCESS_CHILD, block);
+}
+
+static void search_path_with_empty_element(void)
+{
+    /* "" is the current directory; the over-long element is skipped. */
+    static char long_path[3000];
+    memset(long_path, 'a', 2000);
+    strcpy(long_path + 2000, ":/nonexistent::/bin");
+    chdir(PROCESS_CHILD_FOLDER);
+    static char setting[3100];
+    strcpy(setting, "PATH=");
+    strcat(setting, long_path);
+    putenv(setting);
+    execlp("process_child", "x", "exit", "44", NULL);
+}
+
+static void search_default_path(void)
+{
+    chdir(PROCESS_CHILD_FOLDER);
+    putenv("PATH=");
+    char *arguments[] = {"x", "exit", "45", NULL};
+    execvp("process_child", arguments);
+}
+
+static void search_fails(void)
+{
+    putenv("PATH=/nonexistent:/also-not-there");
+    char *arguments[] = {"x", "exit", "46", NULL};
+    errno = 0;
+    int result = execvp("process_child", arguments);
+    _exit(result == -1 && errno == ERR_ENTRY_NOT_FOUND ? 46 : 1);
+}
+
+/* Seeded random PATH texts (separators, slashes, empty and over-long
+ * elements) never find a missing program and never overrun the search's
+ * buffer. */
+static void search_random_paths(void)
+{
+    static char setting[4200];
+    uint32_t seed = 12345;
+    int wrong = 0;
+    for (int round = 0; round < 60; round++) {
+        strcpy(setting, "PATH=");
+        size_t length = 5;
+        seed = seed * 1103515245u + 12345u;
+        size_t wanted = (seed >> 8) % 4000;
+        while (length < 5 + wanted) {
+            seed = seed * 1103515245u + 12345u;
+            uint32_t pick = (seed >> 16) % 20;
+            setting[length++] = pick < 3 ? ':' : pick < 6 ? '/' : (char)('a' + pick);
+        }
+        setting[length] = 0;
+        putenv(setting);
+        char *arguments[] = {"x", NULL};
+        errno = 0;
+        if (execvp("no-such-program-here", arguments) != -1 || errno != ERR_ENTRY_NOT_FOUND) wrong++;
+    }
+    _exit(wrong == 0 ? 47 : 1);
+}
+
+static char output[256];
+
+static const char *read_output(void)
+{
+    FILE *file = fopen("process_test.out", "r");
+    output[0] = 0;
+    if (file) {
+        size_t got = fread(output, 1, sizeof output - 1, file);
+        output[got] = 0;
+        fclose(file);
+    }
+    remove("process_test.out");
+    return output;
+}
+
+static void exec_family(void)
+{
+    harness_group("the exec family runs real programs");
+    CHECK_EQ(in_child(exec_with_vector), 42);
+    CHECK_EQ(in_child(exec_with_list), 43);
+    CHECK_EQ(in_child(exec_with_environment), 3);
+    CHECK_TEXT(read_output(), "[" PROCESS_CHILD "][arguments][two]{marked}\n");
+    CHECK_EQ(in_child(exec_after_the_null), 2);
+    CHECK_TEXT(read_output(), "[" PROCESS_CHILD "][arguments]{after}\n");
+
+    harness_group("PATH search");
+    CHECK_EQ(in_child(search_path_with_empty_element), 44);
+    CHECK_EQ(in_child(search_default_path), 45);
+    CHECK_EQ(in_child(search_fails), 46);
+    CHECK_EQ(in_child(search_random_paths), 47);
+
+    harness_group("a failed exec returns with the kernel's code; the vector's first entry is the path");
+    char *arguments[] = {"first", "exit", "1", NULL};
+    errno = 0;
+    CHECK_EQ(execve("/nonexistent/program", arguments, NULL), -1);
+    CHECK_EQ(errno, ERR_ENTRY_NOT_FOUND);
+    CHECK_TEXT(arguments[0], "/nonexistent/program");
+    static const struct { int result; int code; } refusals[] = {{0, ERR_BAD_ADDRESS}, {1, ERR_ENTRY_NOT_FOUND}, {2, ERR_BAD_ADDRESS}};
+    for (size_t i = 0; i < COUNT_OF(refusals); i++) {
+        errno = 0;
+        int result = refusals[i].result == 0 ? execve(PROCESS_CHILD, NULL, NULL)
+                   : refusals[i].result == 1 ? execvp("", arguments)
+                                             : pipe(NULL);
+        CHECK_EQ(result, -1);
+        CHECK_EQ(errno, refusals[i].code);
+    }
+}
+
+static void pipes(void)
+{
+    harness_group("pipe: a reader and a writer of one node; two pipes are two nodes");
+    int first[2], second[2];
+    CHECK_EQ(pipe(first), 0);
+    CHECK_EQ(pipe(second), 0);
+    CHECK_EQ(write(first[1], "one", 3), 3);
+    CHECK_EQ(write(second[1], "two", 3), 3);
+    char buffer[8] = {0};
+    CHECK_EQ(read(second[0], buffer, sizeof buffer), 3);
+    CHECK_TEXT(buffer, "two");
+    memset(buffer, 0, sizeof buffer);
+    CHECK_EQ(read(first[0], buffer, sizeof buffer), 3);
+    CHECK_TEXT(buffer, "one");
+    close(first[1]);
+    CHECK_EQ(read(first[0], buffer, sizeof buffer), 0); /* the writer is gone: end of data */
+    close(first[0]);
+    close(second[0]);
+    close(second[1]);
+
+    harness_group("a pipe between a parent and a forked child");
+    int fds[2];
+    CHECK_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        write(fds[1], "from the child", 14);
+        _exit(0);
+    }
+    close(fds[1]);
+    memset(output, 0, sizeof output);
+    size_t total = 0;
+    ssize_t got;
+    while ((got = read(fds[0], output + total, sizeof output - 1 - total)) > 0) total += (size_t)got;
+    close(fds[0]);
+    CHECK_TEXT(output, "from the child");
+    CHECK_EQ(status_of(child), 0);
+}
+
+static void popen_and_system(void)
+{
+    harness_group("popen reads a command's output and writes its input");
+    FILE *stream = popen(PROCESS_CHILD " print hello", "r");
+    CHECK(stream != NULL);
+    if (stream) {
+        char line[64] = {0};
+        CHECK(fgets(line, sizeof line, stream) != NULL);
+        CHECK_TEXT(line, "hello\n");
+        CHECK_EQ(pclose(stream), 0);
+    }
+    stream = popen(PROCESS_CHILD " upper > process_test.out", "w");
+    CHECK(stream != NULL);
+    if (stream) {
+        fputs("quiet words\n", stream);
+        CHECK_EQ(pclose(stream), 0);
+        CHECK_TEXT(read_output(), "QUIET WORDS\n");
+    }
+    stream = popen(PROCESS_CHILD " exit 5", "r");
+    CHECK(stream != NULL);
+    if (stream) CHECK_EQ(pclose(stream), 5);
+    CHECK(popen("true", "x") == NULL);
+    CHECK(popen("true", "a") == NULL);
+
+    harness_group("system runs the shell as a new team");
+    CHECK_EQ(system(NULL), 0);
+    CHECK_EQ(system(""), 0);
+    CHECK_EQ(system("exit 3"), 3);
+    CHECK_EQ(system(PROCESS_CHILD " exit 6"), 6);
+    CHECK_EQ(system(PROCESS_CHILD " print via-system > process_test.out"), 0);
+    CHECK_TEXT(read_output(), "via-system\n");
+}
+
+static void team_information(void)
+{
+    harness_group("team information as the host reports it");
+    team_info info;
+    memset(&info, 0x55, sizeof info);
+    CHECK_EQ(_get_team_info(0, &info, sizeof info), 0);
+    CHECK_EQ(info.team, getpid());
+    CHECK_EQ(info.thread_count, 1);
+    CHECK(info.argc >= 1);
+    CHECK(memchr(info.args, 0, sizeof info.args) != NULL);
+    CHECK(info.user_time >= 0 && info.kernel_time >= 0);
+    CHECK_EQ(_get_team_info(getpid(), &info, sizeof info - 1), ERR_BAD_VALUE);
+    CHECK_EQ(_get_team_info(-5, &info, sizeof info), ERR_BAD_TEAM_ID);
+
+    /* A child team appears when listing every team. */
+    pid_t child = fork();
+    if (child == 0) {
+        snooze(3000000);
+        _exit(0);
+    }
+    int32_t cookie = 0, seen_self = 0, seen_child = 0, teams = 0;
+    while (_get_next_team_info(&cookie, &info, sizeof info) == 0 && teams < 100000) {
+        teams++;
+        seen_self |= info.team == getpid();
+        seen_child |= info.team == child;
+    }
+    CHECK(seen_self);
+    CHECK(seen_child);
+    CHECK_EQ(_get_team_info(child, &info, sizeof info), 0);
+    CHECK_EQ(info.team, child);
+    kill_team(child);
+    status_of(child);
+}
+
+int main(void)
+{
+    team_information();
+    wait_statuses();
+    fork_with_a_busy_heap();
+    areas_after_fork();
+    signal_to_a_thread_of_another_team();
+    fork_handlers();
+    exec_family();
+    pipes();
+    popen_and_system();
+    return harness_finish();
+}
