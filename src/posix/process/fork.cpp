@@ -9,6 +9,7 @@
 #include "posix/signals/alarm_state.h"
 #include "runtime/image_routines.h"
 #include "runtime/library_semaphores.h"
+#include "stdio/stream_lock.h"
 #include "support/posix_edge.h"
 #include <native.h>
 #include <signal.h>
@@ -31,6 +32,7 @@ void rebuild_child_state() {
     image_add_on_lock().initialise("addon lock");
     debug_heap::debug_heap_after_fork_child();
     leak_tables_after_fork_child();
+    reset_stream_locks();
     alarms::forget_after_fork();
     for (int i = 0; i < handler_count; i++) fork_handlers[i]();
 }
