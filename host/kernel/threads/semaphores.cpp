@@ -126,6 +126,17 @@ constexpr int name_capacity = 32;
 
 using kernel::MutexHolder;
 
+namespace kernel {
+int32_t semaphores_in_use() {
+    MutexHolder holder(semaphores_lock);
+    int32_t count = 0;
+    for (const auto &semaphore : semaphores)
+        if (semaphore.id) count++;
+    return count;
+}
+int32_t semaphore_table_size() { return max_semaphores; }
+}  // namespace kernel
+
 extern "C" {
 
 // The name is the kernel's before a slot is touched, and the id is
