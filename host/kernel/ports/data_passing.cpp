@@ -86,9 +86,11 @@ int32_t kcall_send_data(int32_t id, int32_t code, const void *buffer, uint32_t s
             mailbox.senders_waiting++;
         }
         Mailbox &mailbox = mailboxes[slot_of(*receiver)];
+        self->blocked_in = kernel::blocked_waiting;
         int32_t status = kernel::wait_for(
             *self, [&mailbox, receiver, id] { return !mailbox.full || receiver_gone(*receiver, id); },
             kernel::deadline_after(recheck_microseconds), kernel::ends_on_signal);
+        self->blocked_in = kernel::blocked_nowhere;
         {
             kernel::MutexHolder holder(mailboxes_lock);
             if (mailbox.receiver == id) mailbox.senders_waiting--;
