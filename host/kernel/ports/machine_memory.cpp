@@ -9,9 +9,11 @@
 namespace ports {
 namespace {
 
-constexpr uint32_t memory_magic = 0x50525431;  // "PRT1"
+constexpr uint32_t memory_magic = 0x50525432;  // "PRT2": the layout's version
 constexpr uint32_t memory_size = (sizeof(MachineMemory) + 4095) & ~4095u;
-constexpr const char *file_name = "/var/tmp/.ports";
+// The file's name carries the layout's version and size, so kernels of
+// another layout never share a file.
+constexpr const char *file_pattern = "%s/var/tmp/.ports-%x-%x";
 // Kernel memory is asked for below the program's range.
 constexpr uint32_t placement_hint = 0x50000000;
 // How long a team waits for the lock before it asks whether its holder
@@ -34,7 +36,7 @@ MachineMemory *map_machine_file() {
     const kernel::BootFolder &boot = kernel::boot_folder();
     if (!boot.present) return nullptr;
     char path[kernel::host_path_capacity];
-    kernel::print_to(path, sizeof path, "%s%s", boot.canonical, file_name);
+    kernel::print_to(path, sizeof path, file_pattern, boot.canonical, memory_magic, (uint32_t)sizeof(MachineMemory));
     long fd = host::call(host::nr_openat, host::at_fdcwd, (long)path,
                          host::o_rdwr | host::o_creat | host::o_cloexec, 0666);
     if (host::failed(fd)) return nullptr;

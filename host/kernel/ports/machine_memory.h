@@ -1,5 +1,5 @@
 // Memory every team of the machine shares: the port table and the messages
-// waiting in ports. It is one file of the boot folder ("var/tmp/.ports"),
+// waiting in ports. It is one file of the boot folder ("var/tmp/.ports-<version>-<size>"),
 // mapped shared by each team's kernel, so a port made by one team is found,
 // written and read by the others; its locks and wake words are futexes the
 // host keys by the file, not by the team. Without a boot folder to hold the
@@ -34,6 +34,8 @@ struct Port {
     int32_t total_written;
     volatile int32_t readable;  // wake word of readers
     volatile int32_t writable;  // wake word of writers
+    int32_t readers_waiting;    // so that a wake costs a host call only
+    int32_t writers_waiting;    // when someone sleeps
     char name[name_capacity];
 };
 
