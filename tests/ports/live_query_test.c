@@ -1,5 +1,6 @@
 /* A live query reports nodes entering and leaving its result, through
- * attribute writes and removals, as messages to its port. */
+ * attribute writes and removals, as messages to its port; a node watch
+ * reports the node's attribute changes. */
 #include "harness.h"
 #include <dirent.h>
 #include <fcntl.h>
@@ -84,6 +85,35 @@ int main(void)
     CHECK_EQ(fs_write_attr(fd, index, ATTR_TYPE_STRING, 0, "wanted", 7), 7);
     CHECK_EQ(port_count(port), 0);
     CHECK_EQ(fs_close_query(plain), 0);
+
+    harness_group("a watched node reports its attribute writes and removals");
+    CHECK_EQ(_kstart_watching_vnode_(device, status.st_ino, NODE_WATCH_ATTR, port, 7), 0);
+    CHECK_EQ(fs_write_attr(fd, "note", ATTR_TYPE_STRING, 0, "hi", 3), 3);
+    message = next_message();
+    CHECK_EQ(message.op, NODE_ATTR_CHANGED);
+    CHECK_EQ(message.token, 7);
+    CHECK_EQ(message.node, status.st_ino);
+    CHECK_TEXT(message.name, "note");
+    CHECK_EQ(fs_remove_attr(fd, "note"), 0);
+    CHECK_EQ(next_message().op, NODE_ATTR_CHANGED);
+    CHECK_EQ(_kstop_watching_vnode_(device, status.st_ino, port, 7), 0);
+    CHECK_EQ(fs_write_attr(fd, "note", ATTR_TYPE_STRING, 0, "hi", 3), 3);
+    CHECK_EQ(port_count(port), 0);
+    CHECK_EQ(_kstart_watching_vnode_(device, status.st_ino, NODE_WATCH_ATTR, port, 8), 0);
+    CHECK_EQ(_kstop_notifying_(port, 8), 0);
+    CHECK_EQ(fs_write_attr(fd, "note", ATTR_TYPE_STRING, 0, "hi", 3), 3);
+    CHECK_EQ(port_count(port), 0);
+    struct { const char *what; int32_t result, expected; } cases[] = {
+        {"no flags", _kstart_watching_vnode_(device, status.st_ino, 0, port, 1), ERR_BAD_VALUE},
+        {"unknown flags", _kstart_watching_vnode_(device, status.st_ino, 0x100, port, 1), ERR_BAD_VALUE},
+        {"no port", _kstart_watching_vnode_(device, status.st_ino, NODE_WATCH_ATTR, 0, 1), ERR_BAD_VALUE},
+        {"stop what was never watched", _kstop_watching_vnode_(device, status.st_ino, port, 99), ERR_BAD_VALUE},
+        {"stop notifying nobody", _kstop_notifying_(port, 99), ERR_BAD_VALUE},
+    };
+    for (size_t i = 0; i < COUNT_OF(cases); i++) {
+        if (cases[i].result != cases[i].expected) harness_print("case: %s\n", cases[i].what);
+        CHECK_EQ(cases[i].result, cases[i].expected);
+    }
 
     close(fd);
     unlink(path);

@@ -62,7 +62,7 @@ int32_t kcall__kwrite_attr_(int32_t fd, const char *name, uint32_t type, int64_t
     if (!buffer && count) return ERR_BAD_ADDRESS;
     attributes::Node node;
     attributes::node_of_descriptor(fd, node);
-    live_queries::Change change(fd);
+    live_queries::Change change(fd, copy);
     int32_t written = attributes::write(node, copy, type, (uint64_t)position, buffer, count);
     if (written >= 0) indices::attribute_changed(fd, copy);
     if (written >= 0) change.report();
@@ -75,7 +75,7 @@ int32_t kcall__kremove_attr_(int32_t fd, const char *name) {
     if (status < 0) return status;
     attributes::Node node;
     attributes::node_of_descriptor(fd, node);
-    live_queries::Change change(fd);
+    live_queries::Change change(fd, copy);
     status = attributes::remove(node, copy);
     if (status == 0) indices::attribute_changed(fd, copy);
     if (status == 0) change.report();

@@ -105,7 +105,7 @@ void remove(int32_t descriptor) {
     }
 }
 
-Change::Change(int fd) : fd_(fd), count_(0) {
+Change::Change(int fd, const char *attribute) : fd_(fd), attribute_(attribute), count_(0) {
     if (!__atomic_load_n(&live_count, __ATOMIC_ACQUIRE)) return;
     NodeFacts facts;
     read_facts(fd, facts);
@@ -115,6 +115,7 @@ Change::Change(int fd) : fd_(fd), count_(0) {
 }
 
 void Change::report() {
+    attribute_changed(fd_, attribute_);
     if (!count_) return;
     NodeFacts facts;
     read_facts(fd_, facts);
