@@ -1,7 +1,8 @@
 // Memory every team of the machine shares: the port table and the messages
-// waiting in ports. It is one file of the boot folder ("var/tmp/.ports-<version>-<size>"),
-// mapped shared by each team's kernel, so a port made by one team is found,
-// written and read by the others; its locks and wake words are futexes the
+// waiting in ports. It is one file of the boot folder
+// ("var/tmp/.ports-<version>-<size>"), mapped shared by each team's
+// kernel, so a port made by one team is found, written and read by the
+// others; its locks and wake words are futexes the
 // host keys by the file, not by the team. Without a boot folder to hold the
 // file the memory is the team's own and ports stay inside the team.
 //
