@@ -6,6 +6,7 @@
 #include <string.h>
 #include <stdio.h>
 #include <unistd.h>
+#include <signal.h>
 
 static thread_ident start(int32_t (*entry)(void *), const char *name, void *argument)
 {
@@ -226,6 +227,32 @@ static void kill_and_suspend_blocked(void)
     delete_port(shared_port);
 }
 
+static volatile int32_t handled;
+
+static void count_signal(int number)
+{
+    (void)number;
+    handled++;
+}
+
+static void signal_ends_a_blocked_read(void)
+{
+    harness_group("a handled signal ends a blocked read as it ends other waits");
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = count_signal;
+    CHECK_EQ(sigaction(SIGUSR1, &action, NULL), 0);
+    shared_port = create_port(1, "signalled");
+    thread_ident reader = start(read_one, "signalled reader", NULL);
+    await_state(reader, THREAD_WAITING);
+    CHECK_EQ(send_signal(reader, SIGUSR1), 0);
+    status_code result = 0;
+    CHECK_EQ(wait_for_thread(reader, &result), 0);
+    CHECK_EQ(result, ERR_INTERRUPTED);
+    CHECK_EQ(handled, 1);
+    delete_port(shared_port);
+}
+
 static void names_and_information(void)
 {
     harness_group("find_port, port information and owners");
@@ -351,6 +378,7 @@ int main(void)
     time_outs();
     deletion_wakes_waiters();
     kill_and_suspend_blocked();
+    signal_ends_a_blocked_read();
     names_and_information();
     bad_arguments();
     round_trips();
