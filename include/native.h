@@ -169,9 +169,7 @@ void *_thread_find_data(int32_t tag);
 void _on_exit_thread(void (*callback)(void *), void *argument);
 void _thread_do_exit_notification(void);
 
-/* ports, teams, images, data passing and the system: the records these
- * calls fill are declared where the calls are served */
-struct port_info;
+/* Team information and the records of ports and the system. */
 /* Team information (116 bytes), as the host reports the team: its threads,
  * the first 64 bytes of its argument text (arguments separated by spaces),
  * its owner and its processor times so far. */
@@ -190,7 +188,39 @@ struct team_info {
     int64_t kernel_time; /* microseconds */
 };
 typedef struct team_info team_info;
-struct system_info;
+
+/* Port information (52 bytes). */
+typedef struct port_info {
+    port_ident port;
+    team_ident team;        /* the owning team */
+    char name[32];
+    int32_t capacity;       /* messages the port holds at most */
+    int32_t queue_count;    /* messages waiting to be read */
+    int32_t total_count;    /* messages written to it since it was made */
+} port_info;
+
+/* System information (88 bytes), as the host reports it. */
+typedef struct system_info {
+    int64_t boot_time;      /* microseconds since 1970-01-01 UTC when the machine started */
+    int64_t uptime;         /* microseconds since then */
+    int32_t cpu_count;      /* processors the team may run on */
+    int32_t page_size;
+    int32_t max_pages;      /* the machine's memory, in pages */
+    int32_t used_pages;     /* pages in use */
+    int32_t max_sems;       /* semaphores: the team's table and its use */
+    int32_t used_sems;
+    int32_t max_ports;      /* ports: the machine's table and its use */
+    int32_t used_ports;
+    int32_t max_threads;    /* threads: the team's table and its use */
+    int32_t used_threads;
+    char kernel_name[32];
+} system_info;
+
+/* Largest message of write_port and send_data, in bytes. */
+enum { PORT_MAX_MESSAGE_SIZE = 262144, PORT_MAX_CAPACITY = 4096 };
+
+/* ports, teams, images, data passing and the system */
+struct team_info;
 port_ident create_port(int32_t capacity, const char *name);
 status_code delete_port(port_ident port);
 port_ident find_port(const char *name);

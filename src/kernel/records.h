@@ -13,6 +13,8 @@ typedef area_info kernel_area_info;
 typedef sem_info kernel_sem_info;
 typedef thread_info kernel_thread_info;
 typedef struct team_info kernel_team_info;
+typedef port_info kernel_port_info;
+typedef system_info kernel_system_info;
 
 /* Signal action as the kernel's sigaction takes it. */
 typedef struct {
@@ -35,6 +37,19 @@ static_assert(sizeof(kernel_team_info) == 116, "team info is 116 bytes");
 static_assert(offsetof(kernel_team_info, args) == 28 && offsetof(kernel_team_info, user_time) == 100, "");
 static_assert(sizeof(kernel_thread_info) == 76, "thread info is 76 bytes");
 static_assert(offsetof(kernel_thread_info, user_time) == 52, "");
+static_assert(offsetof(kernel_thread_info, sem) == 48, "");
+static_assert(offsetof(kernel_thread_info, stack_end) == 72, "");
+static_assert(offsetof(kernel_sem_info, count) == 40, "");
+static_assert(offsetof(kernel_sem_info, latest_holder) == 44, "");
+static_assert(sizeof(kernel_port_info) == 52, "port info is 52 bytes");
+static_assert(offsetof(kernel_port_info, name) == 8, "");
+static_assert(offsetof(kernel_port_info, capacity) == 40, "");
+static_assert(offsetof(kernel_port_info, total_count) == 48, "");
+static_assert(sizeof(kernel_system_info) == 88, "system info is 88 bytes");
+static_assert(offsetof(kernel_system_info, uptime) == 8, "");
+static_assert(offsetof(kernel_system_info, cpu_count) == 16, "");
+static_assert(offsetof(kernel_system_info, max_ports) == 40, "");
+static_assert(offsetof(kernel_system_info, kernel_name) == 56, "");
 #endif
 
 /* File status, directory entries and volume information: the public records

@@ -60,7 +60,7 @@ static void every_number_answers(void)
     for (size_t i = 0; i < COUNT_OF(unused); i++)
         CHECK_EQ(gate_call(unused[i], 0, 0, 0), ERR_POSIX_NOSYS);
     /* Services a hosted system does not have yet answer through their stubs. */
-    CHECK_EQ(create_port(10, "port"), ERR_POSIX_NOSYS);
+    CHECK_EQ(install_default_debugger(0), ERR_POSIX_NOSYS);
     CHECK_EQ(is_computer_on(), 1);
     CHECK(is_computer_on_fire() == 0.0);
 }

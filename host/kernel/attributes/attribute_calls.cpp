@@ -7,6 +7,7 @@
 #include "attributes/listings.h"
 #include "core/errors.h"
 #include "core/support.h"
+#include "attributes/live_queries.h"
 #include "files/paths.h"
 #include <status.h>
 
@@ -61,8 +62,10 @@ int32_t kcall__kwrite_attr_(int32_t fd, const char *name, uint32_t type, int64_t
     if (!buffer && count) return ERR_BAD_ADDRESS;
     attributes::Node node;
     attributes::node_of_descriptor(fd, node);
+    live_queries::Change change(fd, copy);
     int32_t written = attributes::write(node, copy, type, (uint64_t)position, buffer, count);
     if (written >= 0) indices::attribute_changed(fd, copy);
+    if (written >= 0) change.report();
     return written;
 }
 
@@ -72,8 +75,10 @@ int32_t kcall__kremove_attr_(int32_t fd, const char *name) {
     if (status < 0) return status;
     attributes::Node node;
     attributes::node_of_descriptor(fd, node);
+    live_queries::Change change(fd, copy);
     status = attributes::remove(node, copy);
     if (status == 0) indices::attribute_changed(fd, copy);
+    if (status == 0) change.report();
     return status;
 }
 

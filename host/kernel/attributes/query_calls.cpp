@@ -8,11 +8,12 @@
 //   "last_modified" are read from the nodes), without crossing into other
 //   volumes and past the kernel's own hidden folders.
 // Entries name matching nodes by their path when it fits, else by name.
-// A live query keeps its port and token; changes are not reported yet.
+// A live query also reports changes to its port (attributes/live_queries.cpp).
 #include "attributes/attribute_store.h"
 #include "attributes/host_attributes.h"
 #include "attributes/indices.h"
 #include "attributes/listings.h"
+#include "attributes/live_queries.h"
 #include "attributes/query_language.h"
 #include "core/errors.h"
 #include "core/support.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr int walk_depth_limit = 64;
 constexpr size_t batch_size = 4096;
 constexpr size_t entry_name_capacity = 258;
+constexpr uint32_t live_flag = 1;
 
 struct TypeContext {
     int32_t device;
@@ -249,6 +251,19 @@ int32_t fill_query(const listings::Source &source, attributes::Buffer &entries) 
 
 }  // namespace
 
+bool live_queries::node_matches(const char *text, int32_t device, const char *host_path) {
+    attributes::ScopedBuffer memory;
+    if (!memory.reserve(sizeof(query::Tree))) return false;
+    auto &tree = *(query::Tree *)memory.data();
+    if (query::parse(text, tree) < 0) return false;
+    TypeContext context{device};
+    if (query::bind_types(tree, type_of_attribute, &context) < 0) return false;
+    Candidate candidate{};
+    candidate.host_path = host_path;
+    candidate.name = last_component(host_path);
+    return query::matches(tree, value_of, &candidate);
+}
+
 extern "C" {
 
 // _kopen_query_(device, text, flags, port, token, 1).
@@ -270,13 +285,19 @@ int32_t kcall__kopen_query_(int32_t device, const char *text, uint32_t flags, in
     char root[kernel::host_path_capacity];
     int32_t status = kernel::volume_root(device, root);
     if (status < 0) return status;
-    return listings::open(listings::Kind::query, source, fill_query);
+    int32_t descriptor = listings::open(listings::Kind::query, source, fill_query);
+    if (descriptor > 0 && (flags & live_flag)) live_queries::add(descriptor, source);
+    return descriptor;
 }
 
 int32_t kcall__kread_query_(int32_t listing, uint8_t *buffer, uint32_t size, int32_t count) {
     return listings::read(listing, listings::Kind::query, buffer, size, count);
 }
 
-int32_t kcall__kclose_query_(int32_t listing) { return listings::close(listing, listings::Kind::query); }
+int32_t kcall__kclose_query_(int32_t listing) {
+    int32_t status = listings::close(listing, listings::Kind::query);
+    if (status == 0) live_queries::remove(listing);
+    return status;
+}
 
 }  // extern "C"

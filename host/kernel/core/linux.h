@@ -104,6 +104,14 @@ inline long futex_wake_up(volatile int32_t *word, int32_t count) {
     return call(nr_futex, (long)word, futex_wake | futex_private, count);
 }
 
+// Futexes in memory other processes map too (no private flag).
+inline long futex_wait_shared(volatile int32_t *word, int32_t expected, const Timespec *timeout) {
+    return call(nr_futex, (long)word, futex_wait, expected, (long)timeout);
+}
+inline long futex_wake_shared(volatile int32_t *word, int32_t count) {
+    return call(nr_futex, (long)word, futex_wake, count);
+}
+
 inline long clock_gettime(int clock, Timespec *out) { return call(nr_clock_gettime, clock, (long)out); }
 enum : int { clock_realtime = 0, clock_monotonic = 1 };
 

@@ -62,6 +62,7 @@ constexpr Rule rules[] = {
     {35, {{0, descriptor}, {1, text}, {2, sized_by, 3}}},     // _kreadlink_
     {38, {{0, descriptor}, {1, text}, {2, descriptor}, {3, text}}},  // _krename_
     {39, {{0, descriptor}, {1, text}}},                       // _kunlink_
+    {40, {{1, sized_by, 2}}},                                 // _get_port_info
     {42, {{1, sized_by, 2}}},                                 // _get_sem_info
     {45, {{0, code}, {1, text}}},                             // _kspawn_thread_
     {47, {{0, text}}},                                        // find_thread
@@ -73,20 +74,30 @@ constexpr Rule rules[] = {
     {60, {{1, fixed, 4}, {2, sized_by, 3}}},                  // _get_next_image_info
     {61, {{1, sized_by, 2}}},                                 // _get_image_info
     {64, {{0, descriptor}, {1, text}}},                       // _kunmount_
+    {65, {{1, text}}},                                        // create_port
+    {66, {{2, sized_by, 3}}},                                 // write_port
+    {67, {{1, fixed, 4}, {2, sized_by, 3}}},                  // read_port
     {74, {{0, descriptor}, {1, descriptor}}},                 // _kdup2_
     {75, {{0, descriptor}, {1, text}, {2, fixed, stat_size}}},  // _kwstat_
     {79, {{0, text}, {1, fixed, 4}}},                         // clone_area
     {81, {{0, fixed, 4}, {1, sized_by, 2}}},                  // _get_next_team_info
     {82, {{1, fixed, 4}, {2, sized_by, 3}}},                  // _get_next_area_info
+    {83, {{1, fixed, 4}, {2, sized_by, 3}}},                  // read_port_etc
     {84, {{1, sized_by, 2}}},                                 // _get_area_info
     {87, {{0, descriptor}, {1, text}}},                       // _kchdir_
     {88, {{0, descriptor}, {1, text}}},                       // _kaccess_
+    {86, {{0, sized_by, 1}}},                                 // _get_system_info
+    {89, {{2, sized_by, 3}}},                                 // send_data
+    {90, {{0, fixed, 4}, {1, sized_by, 2}}},                  // receive_data
     {92, {{1, fixed, 4}}},                                    // get_sem_count
     {93, {{1, text}}},                                        // create_sem
+    {94, {{2, sized_by, 3}}},                                 // write_port_etc
     {95, {{1, fixed, 4}, {2, descriptor}, {3, text}, {4, fixed, volume_size}}},  // _kstatfs_
     {96, {{0, descriptor}, {1, text}}},                       // _krmdir_
     {100, {{1, fixed, 4}, {2, sized_by, 3}}},                 // _get_next_thread_info
+    {101, {{1, fixed, 4}, {2, sized_by, 3}}},                 // _get_next_port_info
     {102, {{1, fixed, 4}, {2, sized_by, 3}}},                 // _get_next_sem_info
+    {103, {{0, text}}},                                       // find_port
     {104, {{0, text}}},                                       // _kdprintf_
     {110, {{0, descriptor}, {1, text}, {2, descriptor}, {3, text}}},  // _klink_
     {112, {{1, fixed, action_size}, {2, fixed, action_size}}},  // sigaction

@@ -137,6 +137,14 @@ void forget_semaphore_waiters_after_fork() {
         semaphore.waiting_count = 0;
     }
 }
+int32_t semaphores_in_use() {
+    MutexHolder holder(semaphores_lock);
+    int32_t count = 0;
+    for (const auto &semaphore : semaphores)
+        if (semaphore.id) count++;
+    return count;
+}
+int32_t semaphore_table_size() { return max_semaphores; }
 }  // namespace kernel
 
 extern "C" {

@@ -16,6 +16,7 @@
 #include "teams/teams.h"
 #include "threads/thread_table.h"
 #include "threads/waiting.h"
+#include "ports/port_table.h"
 #include "threads/threads.h"
 #include "memory/areas.h"
 #include "core/errors.h"
@@ -241,7 +242,11 @@ int32_t kcall_wait_for_thread(int32_t id, int32_t *exit_value) {
 
 void kcall__kexit_thread_(int32_t status) { finish_thread(status); }
 
-void kcall__kexit_team_(int32_t status) { host::exit_group(status); }
+// The team's ports go with it.
+void kcall__kexit_team_(int32_t status) {
+    ports::delete_team_ports((int32_t)host::getpid());
+    host::exit_group(status);
+}
 
 int32_t kcall_find_thread(const char *name) {
     if (!name) return current_thread();

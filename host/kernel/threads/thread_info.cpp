@@ -38,10 +38,18 @@ CpuTimes thread_cpu_times(int32_t id) {
     return {user_share, total - user_share};
 }
 
+// A thread that runs program code is reported running: the host does not
+// say whether it is on a processor or ready for one.
 int32_t state_of(const Thread &thread) {
     if (thread.life == suspended) return THREAD_SUSPENDED;
+    if (__atomic_load_n(&thread.requests, __ATOMIC_SEQ_CST) & suspend_request) return THREAD_SUSPENDED;
     if (thread.waiting_on >= 0) return THREAD_WAITING;
-    return THREAD_RUNNING;
+    switch (thread.blocked_in) {
+    case blocked_asleep: return THREAD_ASLEEP;
+    case blocked_receiving: return THREAD_RECEIVING;
+    case blocked_waiting: return THREAD_WAITING;
+    default: return THREAD_RUNNING;
+    }
 }
 
 void fill_info(const Thread &thread, kernel_thread_info &info) {

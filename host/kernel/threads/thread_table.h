@@ -51,7 +51,14 @@ struct Thread {
     volatile int32_t wake_count;    // futex word every wait of the thread parks on
     volatile int32_t parked;        // 1 while it sleeps on wake_count
     int32_t waiting_on;             // semaphore it waits for, or -1
+    // A word shared with other teams that the thread parks on instead of
+    // wake_count (a port's), or null; wake() bumps and wakes it.
+    volatile int32_t *volatile shared_word;
+    volatile int32_t blocked_in;    // BlockedIn: what its current wait is for
 };
+
+// What a thread waits for, as its information reports it.
+enum BlockedIn : int32_t { blocked_nowhere = 0, blocked_asleep, blocked_receiving, blocked_waiting };
 
 // A thread waiting for another's end, on the waiter's stack.
 struct Joiner {

@@ -64,7 +64,9 @@ uint32_t calibrate() {
 int32_t sleep_until(int64_t deadline) {
     Thread *self = current();
     if (!self) return ERR_GENERAL;
+    self->blocked_in = blocked_asleep;
     int32_t status = wait_for(*self, [] { return false; }, deadline, ends_on_signal);
+    self->blocked_in = blocked_nowhere;
     return status == ERR_TIMED_OUT ? 0 : status;
 }
 

@@ -92,7 +92,16 @@ int64_t deadline_after(int64_t timeout) {
 // busy machine it made a semaphore ping-pong several times slower.)
 void wake(Thread &thread) {
     __atomic_add_fetch(&thread.wake_count, 1, __ATOMIC_SEQ_CST);
-    if (__atomic_load_n(&thread.parked, __ATOMIC_SEQ_CST)) host::futex_wake_up(&thread.wake_count, 1);
+    if (!__atomic_load_n(&thread.parked, __ATOMIC_SEQ_CST)) return;
+    // A thread parked on a shared word is woken there; the others parked on
+    // it look again and park anew.
+    if (volatile int32_t *word = thread.shared_word) shared_wake(word);
+    else host::futex_wake_up(&thread.wake_count, 1);
+}
+
+void shared_wake(volatile int32_t *word) {
+    __atomic_add_fetch(word, 1, __ATOMIC_SEQ_CST);
+    host::futex_wake_shared(word, INT32_MAX);
 }
 
 bool wait_interrupted(const Thread &self, uint32_t ends) {
@@ -112,6 +121,24 @@ void park(Thread &self, int32_t ticket, int64_t deadline) {
     __atomic_store_n(&self.parked, 1, __ATOMIC_SEQ_CST);
     if (!woken(self, ticket)) host::futex_wait_on(&self.wake_count, ticket, limit);
     __atomic_store_n(&self.parked, 0, __ATOMIC_SEQ_CST);
+}
+
+// The word is published before `parked`, so a waker that sees the thread
+// parked finds the word it sleeps on.
+void park_shared(Thread &self, int32_t ticket, volatile int32_t *word, int32_t seen, int64_t deadline) {
+    host::Timespec timeout{};
+    host::Timespec *limit = nullptr;
+    if (deadline != forever) {
+        int64_t remaining = deadline - system_time_now();
+        if (remaining <= 0) return;
+        timeout = timespec_of(remaining < longest_park ? remaining : longest_park);
+        limit = &timeout;
+    }
+    self.shared_word = word;
+    __atomic_store_n(&self.parked, 1, __ATOMIC_SEQ_CST);
+    if (!woken(self, ticket)) host::futex_wait_shared(word, seen, limit);
+    __atomic_store_n(&self.parked, 0, __ATOMIC_SEQ_CST);
+    self.shared_word = nullptr;
 }
 
 void request(Thread &target, Request what) {

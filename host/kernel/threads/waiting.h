@@ -44,6 +44,16 @@ enum WaitEnds : uint32_t {
 template <class Done>
 int32_t wait_for(Thread &self, Done done, int64_t deadline, uint32_t ends);
 
+// The same wait for an event another team may bring about: the thread
+// parks on `word`, a futex word in memory every team maps shared, which the
+// party that makes done() true changes and wakes with shared_wake().
+// Interruptions reach the thread there too.
+template <class Done>
+int32_t wait_for_shared(Thread &self, Done done, volatile int32_t *word, int64_t deadline, uint32_t ends);
+void park_shared(Thread &self, int32_t ticket, volatile int32_t *word, int32_t seen, int64_t deadline);
+// Changes a shared word and wakes every thread of any team parked on it.
+void shared_wake(volatile int32_t *word);
+
 // Ends the current park of `thread` so that its wait looks again.
 void wake(Thread &thread);
 
@@ -88,6 +98,18 @@ int32_t wait_for(Thread &self, Done done, int64_t deadline, uint32_t ends) {
         if (wait_interrupted(self, ends)) return ERR_INTERRUPTED;
         if (deadline != forever && system_time_now() >= deadline) return ERR_TIMED_OUT;
         park(self, ticket, deadline);
+    }
+}
+
+template <class Done>
+int32_t wait_for_shared(Thread &self, Done done, volatile int32_t *word, int64_t deadline, uint32_t ends) {
+    for (;;) {
+        int32_t ticket = __atomic_load_n(&self.wake_count, __ATOMIC_SEQ_CST);
+        int32_t seen = __atomic_load_n(word, __ATOMIC_SEQ_CST);
+        if (done()) return 0;
+        if (wait_interrupted(self, ends)) return ERR_INTERRUPTED;
+        if (deadline != forever && system_time_now() >= deadline) return ERR_TIMED_OUT;
+        park_shared(self, ticket, word, seen, deadline);
     }
 }
 
