@@ -5,7 +5,7 @@
 port_make_mixed_file() {
     local path=$1 size=$2
     [ -s "$path" ] && return 0
-    awk -v size="$size" 'BEGIN {
+    gawk -v size="$size" 'BEGIN {
         srand(20261215);
         split("the of and to in is was for on that with as by at from this be or an are which", words, " ");
         written = 0; binmode = 0;

@@ -1,14 +1,17 @@
 # Lua 5.4: the interpreter, run over scripts written here that exercise
 # strings, patterns, numbers, coroutines, errors and the io and os libraries.
 package=lua5.4
-port_quick=yes
 # Debian's patches build the interpreter with libtool for its packaging.
 port_upstream=yes
 
 port_build() {
-    # "posix" asks for the POSIX calls Lua can use (popen, mkstemp and the
-    # like); "generic" keeps to ISO C.
-    make -C src -j2 CC="$CC -std=gnu99" "${PORT_LUA_TARGET:-posix}"
+    # "generic" keeps to ISO C (setjmp, tmpnam, fseek; io.popen answers "not
+    # supported"); "posix" would want _setjmp, mkstemp and fseeko, which the
+    # system does not have. The system has no log2 either: math.log(x, 2)
+    # takes Lua's own path for other bases, log(x)/log(2).
+    local flags=""
+    [ "$PORT_LIBRARY" = tessera ] && flags="-D'log2(x)=(log(x)/log(2.0))'"
+    make -C src -j2 CC="$CC -std=gnu99" MYCFLAGS="$flags" "${PORT_LUA_TARGET:-generic}"
 }
 
 port_test() {

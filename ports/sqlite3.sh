@@ -8,7 +8,13 @@ port_build() {
     # with $CC.
     mkdir -p amalgamation
     (cd amalgamation && CC=gcc ../configure --disable-tcl >/dev/null && make sqlite3.c shell.c >/dev/null)
-    $CC -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL \
+    # __minux is the shell's switch for systems without getrusage (its
+    # .timer command is left out). The unix file layer locks databases with
+    # fcntl record locks, which this system does not have, and has no switch
+    # to leave them out; nor has the shell one for utimes.
+    local flags=""
+    [ "$PORT_LIBRARY" = tessera ] && flags="-D__minux"
+    $CC -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL $flags \
         -Iamalgamation -o sqlite3-shell amalgamation/shell.c amalgamation/sqlite3.c
 }
 
