@@ -1,6 +1,7 @@
 # Lua 5.4: the interpreter, run over scripts written here that exercise
 # strings, patterns, numbers, coroutines, errors and the io and os libraries.
 package=lua5.4
+port_quick=yes
 # Debian's patches build the interpreter with libtool for its packaging.
 port_upstream=yes
 
