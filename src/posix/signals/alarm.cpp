@@ -1,7 +1,9 @@
 // alarm: one timer thread per armed alarm. The thread waits on a semaphore
 // with the alarm's timeout; when the wait times out it sends the alarm
 // signal to the team, when the semaphore is deleted (a later alarm call
-// disarmed it) it sends nothing.
+// disarmed it) it sends nothing. Each thread is given its own semaphore
+// when it is made: one that starts late must not wait on the semaphore of
+// the alarm that replaced it, or both would fire.
 #include "posix/signals/alarm_state.h"
 #include <native.h>
 #include <signal.h>
@@ -15,17 +17,24 @@ constexpr int alarm_signal = SIGALRM;
 
 // Alarm threads alive plus alarm calls in progress.
 volatile int32_t pending_alarms;
-// Plain words shared with the alarm thread, which reads them when it
-// starts waiting and again on each retry.
+// Plain words shared with the alarm threads, which read the deadline and
+// the team when they start.
 volatile sem_ident alarm_semaphore = -1;
 volatile time_usecs armed_at;
 volatile time_usecs alarm_timeout;
 volatile team_ident team_to_signal;
 
-int32_t alarm_thread(void *) {
+// The thread's own semaphore comes with it as its argument. A thread that
+// starts after a later alarm call replaced its alarm finds that semaphore
+// deleted and sends nothing, whatever deadline it reads; the deadline it
+// reads matters only while its semaphore lives, that is, for the alarm in
+// force.
+int32_t alarm_thread(void *argument) {
+    sem_ident semaphore = (sem_ident)(intptr_t)argument;
+    time_usecs deadline = armed_at + alarm_timeout;
     status_code result;
     do {
-        result = acquire_sem_etc(alarm_semaphore, 1, RELATIVE_TIMEOUT, alarm_timeout);
+        result = acquire_sem_etc(semaphore, 1, ABSOLUTE_TIMEOUT, deadline);
     } while (result == ERR_INTERRUPTED);
     if (result == ERR_TIMED_OUT) kill(team_to_signal, alarm_signal);
     atomic_add(&pending_alarms, -1);
@@ -55,7 +64,8 @@ void start_alarm_thread(unsigned int seconds) {
     sigset_t every = ~(sigset_t)0, previous = 0;
     sigprocmask(SIG_BLOCK, &every, &previous);
     team_to_signal = getpid();
-    thread_ident thread = spawn_thread(alarm_thread, "alarm_thread", NORMAL_PRIORITY, nullptr);
+    thread_ident thread = spawn_thread(alarm_thread, "alarm_thread", NORMAL_PRIORITY,
+                                       (void *)(intptr_t)alarm_semaphore);
     // A thread that cannot be made leaves no alarm pending.
     if (thread < 0 || resume_thread(thread) < 0) atomic_add(&pending_alarms, -1);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
