@@ -460,11 +460,61 @@ static void team_information(void)
     status_of(child);
 }
 
+
+/* A thread waits inside fgetc on an empty pipe stream, holding the stream's
+ * lock; the child of a fork has no such thread and must find the lock free:
+ * it puts a pipe of its own under the stream's descriptor, feeds it, and
+ * reads the byte through the same stream. */
+static FILE *held_stream;
+
+static int32_t read_one(void *argument)
+{
+    (void)argument;
+    return fgetc(held_stream);
+}
+
+static void fork_while_a_stream_is_held(void)
+{
+    harness_group("fork while another thread holds a stream: the child uses it");
+    int ends[2], own[2];
+    CHECK_EQ(pipe(ends), 0);
+    CHECK_EQ(pipe(own), 0);
+    held_stream = fdopen(ends[0], "r");
+    CHECK(held_stream != NULL);
+    if (!held_stream) return;
+    thread_ident reader = spawn_thread(read_one, "stream holder", NORMAL_PRIORITY, NULL);
+    resume_thread(reader);
+    snooze(200000); /* the reader is waiting in the kernel by now */
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(own[0], ends[0]);
+        write(own[1], "c", 1);
+        _exit(fgetc(held_stream) == 'c' ? 0 : 1);
+    }
+    /* A lock still held would hang the child: it gets ten seconds. */
+    int status = -1;
+    for (int tries = 0; tries < 1000 && waitpid(child, &status, WNOHANG) == 0; tries++) snooze(10000);
+    if (status == -1) {
+        kill(child, SIGKILL);
+        status_of(child);
+    }
+    CHECK_EQ(status, 0);
+    write(ends[1], "p", 1);
+    status_code byte = 0;
+    wait_for_thread(reader, &byte);
+    CHECK_EQ(byte, 'p');
+    fclose(held_stream);
+    close(ends[1]);
+    close(own[0]);
+    close(own[1]);
+}
+
 int main(void)
 {
     team_information();
     wait_statuses();
     fork_with_a_busy_heap();
+    fork_while_a_stream_is_held();
     areas_after_fork();
     signal_to_a_thread_of_another_team();
     fork_handlers();
