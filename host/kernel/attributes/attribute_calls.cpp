@@ -13,7 +13,30 @@
 
 namespace {
 
-int32_t take_name(const char *name, char *copy) { return attributes::copy_name(name, copy, attributes::name_capacity); }
+// An attribute a call names: its name copied into the kernel, and the node
+// the descriptor is open on.
+struct NamedAttribute {
+    char name[attributes::name_capacity];
+    attributes::Node node;
+
+    int32_t take(int32_t fd, const char *caller_name) {
+        int32_t status = attributes::copy_name(caller_name, name, sizeof name);
+        if (status == 0) attributes::node_of_descriptor(fd, node);
+        return status;
+    }
+};
+
+// The position and buffer of a read or write.
+int32_t check_transfer(int64_t position, const void *buffer, uint32_t count) {
+    if (position < 0) return ERR_BAD_VALUE;
+    return !buffer && count ? ERR_BAD_ADDRESS : 0;
+}
+
+// After a write or removal: the volume's index and the live queries learn of it.
+void changed(int32_t fd, const char *name, live_queries::Change &change) {
+    indices::attribute_changed(fd, name);
+    change.report();
+}
 
 // The attribute names of a node, one entry each, carrying the node's numbers.
 int32_t fill_attribute_directory(const listings::Source &source, attributes::Buffer &entries) {
@@ -42,56 +65,44 @@ extern "C" {
 // _kread_attr_(fd, name, type, position, buffer, count): bytes read.
 int32_t kcall__kread_attr_(int32_t fd, const char *name, uint32_t type, int64_t position, void *buffer,
                            uint32_t count) {
-    char copy[attributes::name_capacity];
-    int32_t status = take_name(name, copy);
+    NamedAttribute attribute;
+    int32_t status = attribute.take(fd, name);
+    if (status == 0) status = check_transfer(position, buffer, count);
     if (status < 0) return status;
-    if (position < 0) return ERR_BAD_VALUE;
-    if (!buffer && count) return ERR_BAD_ADDRESS;
-    attributes::Node node;
-    attributes::node_of_descriptor(fd, node);
-    return attributes::read(node, copy, (uint64_t)position, buffer, count);
+    return attributes::read(attribute.node, attribute.name, (uint64_t)position, buffer, count);
 }
 
 // _kwrite_attr_(fd, name, type, position, buffer, count): bytes written.
 int32_t kcall__kwrite_attr_(int32_t fd, const char *name, uint32_t type, int64_t position,
                             const void *buffer, uint32_t count) {
-    char copy[attributes::name_capacity];
-    int32_t status = take_name(name, copy);
+    NamedAttribute attribute;
+    int32_t status = attribute.take(fd, name);
+    if (status == 0) status = check_transfer(position, buffer, count);
     if (status < 0) return status;
-    if (position < 0) return ERR_BAD_VALUE;
-    if (!buffer && count) return ERR_BAD_ADDRESS;
-    attributes::Node node;
-    attributes::node_of_descriptor(fd, node);
-    live_queries::Change change(fd, copy);
-    int32_t written = attributes::write(node, copy, type, (uint64_t)position, buffer, count);
-    if (written >= 0) indices::attribute_changed(fd, copy);
-    if (written >= 0) change.report();
+    live_queries::Change change(fd, attribute.name);
+    int32_t written = attributes::write(attribute.node, attribute.name, type, (uint64_t)position, buffer, count);
+    if (written >= 0) changed(fd, attribute.name, change);
     return written;
 }
 
 int32_t kcall__kremove_attr_(int32_t fd, const char *name) {
-    char copy[attributes::name_capacity];
-    int32_t status = take_name(name, copy);
+    NamedAttribute attribute;
+    int32_t status = attribute.take(fd, name);
     if (status < 0) return status;
-    attributes::Node node;
-    attributes::node_of_descriptor(fd, node);
-    live_queries::Change change(fd, copy);
-    status = attributes::remove(node, copy);
-    if (status == 0) indices::attribute_changed(fd, copy);
-    if (status == 0) change.report();
+    live_queries::Change change(fd, attribute.name);
+    status = attributes::remove(attribute.node, attribute.name);
+    if (status == 0) changed(fd, attribute.name, change);
     return status;
 }
 
 // Fills an attr_info record: the type, then the size as 64 bits.
 int32_t kcall__kstat_attr_(int32_t fd, const char *name, uint8_t *info) {
-    char copy[attributes::name_capacity];
-    int32_t status = take_name(name, copy);
+    NamedAttribute attribute;
+    int32_t status = attribute.take(fd, name);
     if (status < 0) return status;
     if (!info) return ERR_BAD_ADDRESS;
-    attributes::Node node;
-    attributes::node_of_descriptor(fd, node);
     attributes::Facts facts;
-    status = attributes::describe(node, copy, facts);
+    status = attributes::describe(attribute.node, attribute.name, facts);
     if (status < 0) return status;
     memcpy(info, &facts.type, 4);
     memcpy(info + 4, &facts.size, 8);
