@@ -2,7 +2,7 @@
 // multiples of 4096, so a power-of-two alignment up to 4096 only needs the
 // request rounded. Any other alignment gets a block with room for the
 // adjustment and a record that maps the aligned address back to the block.
-#include "memory/heap.h"
+#include "memory/heap_paths.h"
 
 using namespace heap;
 
@@ -12,6 +12,13 @@ AlignedRecord *aligned_record_for(heap_descriptor *heap, uint32_t address) {
     for (auto *record = (AlignedRecord *)heap->aligned_blocks; record; record = record->next)
         if (record->aligned == address) return record;
     return nullptr;
+}
+
+uint32_t exact_address_of(heap_descriptor *heap, uint32_t address) {
+    AlignedRecord *record = aligned_record_for(heap, address);
+    if (!record) return address;
+    record->aligned = 0;
+    return record->exact;
 }
 
 AlignedRecord *aligned_record_over(heap_descriptor *heap, uint32_t exact) {

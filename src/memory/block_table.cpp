@@ -37,11 +37,6 @@ bool initialise(heap_descriptor *heap, heap_operations *table) {
     return true;
 }
 
-void mark_in_use(heap_descriptor *heap, uint32_t index, uint32_t blocks) {
-    entry(heap, index) = {0, (int32_t)blocks, 0};
-    for (uint32_t k = 1; k < blocks; k++) entry(heap, index + k) = {0, -(int32_t)k, 0};
-}
-
 namespace {
 
 // Moves the block table into a bigger one taken from the core; the old

@@ -8,6 +8,6 @@ extern "C" void *calloc(size_t count, size_t size) {
     if (total > 0xFFFFFFFFu) return nullptr;
     void *block = main_heap_malloc((size_t)total);
     if (block) heap::zero_bytes(block, (size_t)total);
-    if (block && MallocLeakChecking()) record_malloc_from(__builtin_frame_address(0), block, (size_t)total);
+    if (block && malloc_recording()) record_malloc_from(__builtin_frame_address(0), block, (size_t)total);
     return block;
 }

@@ -3,6 +3,7 @@
 // freshly cut block one by one, and giving a block back when its last
 // fragment in use is freed.
 #include "memory/fragment_lists.h"
+#include "memory/runs.h"
 
 namespace heap {
 
@@ -16,12 +17,22 @@ Link *link_next_unlinked(FragmentBlock &block, uint32_t base, Link *last) {
     return node;
 }
 
+// The block comes from the run at the search index when there is one (where
+// the next-fit search for one block stops at once); the counts change by
+// the block taken and its fragments made free at once.
 void *cut_fresh_block(heap_descriptor *heap, heap_operations *table, uint32_t shift) {
     uint32_t size = 1u << shift;
-    auto base = (uint32_t)allocate_run(heap, table, 1);
-    if (!base) return nullptr;
     uint32_t count = block_size >> shift;
-    FragmentBlock block{entry(heap, index_of(heap, base))};
+    uint32_t index = heap->search_index;
+    uint32_t base;
+    if (index != 0) {
+        base = (uint32_t)take_from_run(heap, index, 1);
+    } else {
+        base = (uint32_t)allocate_run(heap, table, 1);
+        if (!base) return nullptr;
+        index = index_of(heap, base);
+    }
+    FragmentBlock block{entry(heap, index)};
     block.shift() = (int32_t)shift;
     block.free_count() = (int32_t)(count - 1);
     block.set(0, count - 1);
@@ -33,6 +44,8 @@ void *cut_fresh_block(heap_descriptor *heap, heap_operations *table, uint32_t sh
 }
 
 // The block leaves the list as a whole and is freed as a run of one block.
+// Its fragments stop counting as free and the block starts counting as
+// free: in use, the counts do not change.
 void free_last_fragment(heap_descriptor *heap, heap_operations *table, FragmentBlock &block, uint32_t index,
                         uint32_t address) {
     uint32_t shift = block.shift();
@@ -43,12 +56,9 @@ void free_last_fragment(heap_descriptor *heap, heap_operations *table, FragmentB
     for (uint32_t i = 1 + block.unlinked(); i < free_count; i++) last = last->next;
     first->previous->next = last->next;
     if (last->next) last->next->previous = first->previous;
-    entry(heap, index) = {0, 1, 0};
-    heap->chunks_used += 1;
-    heap->bytes_used += block_size;
+    block.entry = {0, 1, 0};
     heap->chunks_free -= count;
-    heap->bytes_free -= block_size;
-    free_run(heap, table, index, 1);
+    link_freed_run(heap, table, index, 1);
 }
 
 bool fragment_is_free(heap_descriptor *heap, uint32_t address) {

@@ -5,6 +5,6 @@
 // the address and record it first. A null address is passed on too: the
 // replacement and _free ignore it.
 extern "C" void free(void *address) {
-    if (address && MallocLeakChecking()) record_free_from(__builtin_frame_address(0), address);
+    if (address && malloc_recording()) record_free_from(__builtin_frame_address(0), address);
     main_heap_free(address);
 }

@@ -1,14 +1,12 @@
 // _free and _cfree over any heap.
-#include "memory/heap.h"
+#include "memory/heap_paths.h"
 
 using namespace heap;
 
 extern "C" {
 
 void _free(void *address, heap_descriptor *heap, heap_operations *table) {
-    if (!address) return;
-    LockedHeap locked(heap);
-    release(heap, table, address);
+    locked_release(heap, table, address);
 }
 
 void _cfree(void *address, heap_descriptor *heap, heap_operations *table) { _free(address, heap, table); }

@@ -1,13 +1,12 @@
 // _malloc and _calloc over any heap.
-#include "memory/heap.h"
+#include "memory/heap_paths.h"
 
 using namespace heap;
 
 extern "C" {
 
 void *_malloc(size_t size, heap_descriptor *heap, heap_operations *table) {
-    LockedHeap locked(heap);
-    return allocate(heap, table, size);
+    return locked_allocate(heap, table, size);
 }
 
 // count × size must fit in 32 bits. The replacement slots are not consulted.

@@ -1,7 +1,7 @@
 // _realloc over any heap: fragments stay put while the size still needs
 // their size; runs shrink in place, and grow in place when the free space
 // around them allows, else move.
-#include "memory/fragment_lists.h"
+#include "memory/heap_paths.h"
 
 using namespace heap;
 

@@ -75,6 +75,8 @@ private:
 };
 
 inline BlockEntry *table(heap_descriptor *heap) { return (BlockEntry *)heap->block_table; }
+// The same, where a heap operations table is in scope under that name.
+inline BlockEntry *entries_of(heap_descriptor *heap) { return (BlockEntry *)heap->block_table; }
 inline BlockEntry &entry(heap_descriptor *heap, uint32_t index) { return table(heap)[index]; }
 
 // Block n covers heap base + (n - 1) * 4096 up to heap base + n * 4096.
@@ -100,7 +102,11 @@ bool initialise(heap_descriptor *heap, heap_operations *table);
 void *aligned_core(heap_descriptor *heap, heap_operations *table, uint32_t size);
 void *more_core(heap_descriptor *heap, heap_operations *table, uint32_t size);
 // Marks `blocks` blocks from `index` as one in-use run.
-void mark_in_use(heap_descriptor *heap, uint32_t index, uint32_t blocks);
+inline void mark_in_use(heap_descriptor *heap, uint32_t index, uint32_t blocks) {
+    BlockEntry *entries = (BlockEntry *)heap->block_table + index;
+    entries[0] = {0, (int32_t)blocks, 0};
+    for (uint32_t k = 1; k < blocks; k++) entries[k] = {0, -(int32_t)k, 0};
+}
 
 // Runs of whole blocks (runs.cpp).
 void *allocate_run(heap_descriptor *heap, heap_operations *table, uint32_t blocks);
@@ -113,14 +119,7 @@ inline bool is_fragment_shift(int32_t shift) { return shift >= 3 && shift <= 11;
 // Whether the fragment at `address` is free.
 bool fragment_is_free(heap_descriptor *heap, uint32_t address);
 
-// Allocation and freeing by address (allocation.cpp).
-void *allocate(heap_descriptor *heap, heap_operations *table, size_t size);
-// Frees what `address` refers to, an aligned address included.
-void release(heap_descriptor *heap, heap_operations *table, void *address);
-// Frees the allocation that starts exactly at `address` (no aligned lookup).
-void release_exact(heap_descriptor *heap, heap_operations *table, uint32_t address);
-// Whether `address` can be looked up in the block table at all.
-bool in_table(heap_descriptor *heap, uint32_t address);
+// Allocation and freeing by address: heap_paths.h.
 
 // Aligned blocks (aligned_blocks.cpp): the record whose aligned address is
 // `address`, or null.

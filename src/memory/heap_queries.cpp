@@ -1,5 +1,5 @@
 // _mstats and _malloc_find_object_address over any heap.
-#include "memory/heap.h"
+#include "memory/heap_paths.h"
 
 using namespace heap;
 

@@ -19,5 +19,9 @@ void record_free_from(const void *entry_frame, void *address);
 void record_new_from(const void *entry_frame, void *address, size_t size);
 void record_delete_from(const void *entry_frame, void *address);
 
+// MallocLeakChecking() as the entry points ask it on every call: the switch
+// alone while it is off, which is nearly always.
+inline bool malloc_recording() { return mallocLeakCheckingOn && MallocLeakChecking(); }
+
 // The frame of the function that called the current one.
 #define CALLER_FRAME() (*(void *const *)__builtin_frame_address(0))

@@ -1,6 +1,7 @@
 // The main heap's descriptor and operations table, and its life.
 #include "memory/main_heap.h"
-#include "memory/heap.h"
+#include "memory/runs.h"
+#include "kernel/records.h"
 #include "kernel/syscalls.h"
 #include <stdlib.h>
 
@@ -28,12 +29,20 @@ void make_lock() {
 
 }  // namespace
 
+// _kfree_memory_ as the free-pages operation, without the trip into the
+// kernel for a range that the kernel keeps as it is anyway: most frees give
+// back a page or a few, and the heap reuses them soon.
+status_code main_heap_free_pages(void *address, size_t length) {
+    if (length < KERNEL_FREE_MEMORY_KEPT_BYTES) return 0;
+    return _kfree_memory_(address, length);
+}
+
 void start_main_heap() {
     clear(&main_heap, sizeof main_heap);
     make_lock();
     clear(&main_heap_table, sizeof main_heap_table);
     main_heap_table.core = main_heap_core;
-    main_heap_table.free_pages = _kfree_memory_;
+    main_heap_table.free_pages = main_heap_free_pages;
     start_heap_debugging_from_environment();
 }
 

@@ -3,6 +3,6 @@
 
 extern "C" void *malloc(size_t size) {
     void *block = main_heap_malloc(size);
-    if (block && MallocLeakChecking()) record_malloc_from(__builtin_frame_address(0), block, size);
+    if (block && malloc_recording()) record_malloc_from(__builtin_frame_address(0), block, size);
     return block;
 }

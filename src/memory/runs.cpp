@@ -1,31 +1,18 @@
 // Runs of whole blocks: a circular, address-ordered list of free runs through
 // entry 0, searched next-fit; freeing merges neighbours and gives a long
-// enough free run at the top of the heap back to the core.
-//
-// Freeing needs the free run just below the freed one. The entries of blocks
-// inside a free run describe nothing, so the last block of every free run of
-// two or more blocks carries an end mark, {-1, first block of the run, 0}:
-// from the block below the freed run, the entries lead down over runs in use
-// and fragment blocks to the free run below in a few steps. Only when that
-// takes long (a long stretch of memory in use) does the search follow the
-// free-run list instead, from the search index.
-#include "memory/heap.h"
+// enough free run at the top of the heap back to the core. The steps that
+// freeing and taking single blocks need are inline in runs.h; here are the
+// searches and the rarer steps.
+#include "memory/runs.h"
 
 namespace heap {
 namespace {
 
-constexpr int32_t end_mark = -1;
 // Entries looked at below a freed run before the list is followed instead.
 constexpr uint32_t downward_steps = 64;
 
-// Marks the end of the free run at `index` (its length already set).
-void mark_end(heap_descriptor *heap, uint32_t index) {
-    uint32_t length = run_length(heap, index);
-    if (length > 1) entry(heap, index + length - 1) = {end_mark, (int32_t)index, 0};
-}
-
 // The free run below block `index` (0 when none is), from the entries below
-// it; `found` is false when the entries do not tell within a few steps.
+// it (the end marks lead over free runs); `found` is false when the entries do not tell within a few steps.
 uint32_t free_run_below_by_entries(heap_descriptor *heap, uint32_t index, bool &found) {
     found = true;
     uint32_t block = index - 1;
@@ -53,45 +40,15 @@ uint32_t free_run_below_by_list(heap_descriptor *heap, uint32_t index) {
     return run_previous(heap, before);
 }
 
-void unlink_run(heap_descriptor *heap, uint32_t index) {
-    int32_t next = run_next(heap, index);
-    int32_t previous = run_previous(heap, index);
-    run_next(heap, previous) = next;
-    run_previous(heap, next) = previous;
-}
-
-// Takes `blocks` blocks from the front of the free run at `index`.
-void *take_from_run(heap_descriptor *heap, uint32_t index, uint32_t blocks) {
-    uint32_t length = run_length(heap, index);
-    if (length > blocks) {
-        // The remainder takes the run's place in the list.
-        uint32_t rest = index + blocks;
-        int32_t next = run_next(heap, index);
-        int32_t previous = run_previous(heap, index);
-        entry(heap, rest) = {(int32_t)(length - blocks), next, previous};
-        mark_end(heap, rest);
-        run_next(heap, previous) = rest;
-        run_previous(heap, next) = rest;
-        heap->search_index = rest;
-    } else {
-        heap->search_index = run_next(heap, index);
-        unlink_run(heap, index);
-        heap->chunks_free -= 1;
-    }
-    mark_in_use(heap, index, blocks);
-    heap->chunks_used += 1;
-    heap->bytes_used += blocks * block_size;
-    heap->bytes_free -= blocks * block_size;
-    return (void *)address_of(heap, index);
-}
 
 // Next-fit from the search index; 0 when no run is long enough.
 uint32_t find_run(heap_descriptor *heap, uint32_t blocks) {
+    const BlockEntry *entries = table(heap);
     uint32_t start = heap->search_index;
     uint32_t index = start;
     do {
-        if (index != 0 && (uint32_t)run_length(heap, index) >= blocks) return index;
-        index = run_next(heap, index);
+        if (index != 0 && (uint32_t)entries[index].first >= blocks) return index;
+        index = entries[index].second;
     } while (index != start);
     return 0;
 }
@@ -109,12 +66,34 @@ uint32_t extend_top_run(heap_descriptor *heap, heap_operations *table, uint32_t 
     // The table may have moved, and its old run may have merged below.
     highest = run_previous(heap, 0);
     run_length(heap, highest) += missing;
-    mark_end(heap, highest);
+    mark_end(entries_of(heap), highest);
     heap->bytes_free += missing * block_size;
     return highest;
 }
 
 }  // namespace
+
+uint32_t free_run_below_far(heap_descriptor *heap, uint32_t index) {
+    bool found;
+    uint32_t before = free_run_below_by_entries(heap, index, found);
+    return found ? before : free_run_below_by_list(heap, index);
+}
+
+void give_back_top(heap_descriptor *heap, heap_operations *table, uint32_t &run) {
+    uint32_t length = run_length(heap, run);
+    if (heap->heap_limit == 0 || run + length != heap->heap_limit ||
+        core_end(heap, table) != address_of(heap, heap->heap_limit))
+        return;
+    heap->heap_limit -= length;
+    table->core(-(int32_t)(length * block_size), heap);
+    uint32_t previous = run_previous(heap, run);
+    unlink_run(entries_of(heap), run);
+    // Blocks no longer in the heap describe nothing.
+    zero_bytes(&entry(heap, run), length * sizeof(BlockEntry));
+    heap->chunks_free -= 1;
+    heap->bytes_free -= length * block_size;
+    run = previous;
+}
 
 void *allocate_run(heap_descriptor *heap, heap_operations *table, uint32_t blocks) {
     uint32_t found = find_run(heap, blocks);
@@ -130,55 +109,7 @@ void *allocate_run(heap_descriptor *heap, heap_operations *table, uint32_t block
 }
 
 void free_run(heap_descriptor *heap, heap_operations *table, uint32_t index, uint32_t blocks) {
-    heap->chunks_used -= 1;
-    heap->bytes_used -= blocks * block_size;
-    heap->bytes_free += blocks * block_size;
-
-    // The free run before this one (0 when none is).
-    bool found;
-    uint32_t before = free_run_below_by_entries(heap, index, found);
-    if (!found) before = free_run_below_by_list(heap, index);
-
-    uint32_t low = address_of(heap, index);
-    uint32_t high = low + blocks * block_size;
-
-    uint32_t run = index;
-    if (before != 0 && before + run_length(heap, before) == index) {
-        run_length(heap, before) += blocks;
-        run = before;
-    } else {
-        int32_t next = run_next(heap, before);
-        entry(heap, run) = {(int32_t)blocks, next, (int32_t)before};
-        run_previous(heap, next) = run;
-        run_next(heap, before) = run;
-        heap->chunks_free += 1;
-    }
-    uint32_t next = run_next(heap, run);
-    if (next != 0 && run + run_length(heap, run) == next) {
-        run_length(heap, run) += run_length(heap, next);
-        int32_t after = run_next(heap, next);
-        run_next(heap, run) = after;
-        run_previous(heap, after) = run;
-        heap->chunks_free -= 1;
-    }
-    mark_end(heap, run);
-
-    if (table->free_pages && high > low) table->free_pages((void *)low, high - low);
-
-    uint32_t length = run_length(heap, run);
-    if (length >= trailing_free_threshold && heap->heap_limit != 0 && run + length == heap->heap_limit &&
-        core_end(heap, table) == address_of(heap, heap->heap_limit)) {
-        heap->heap_limit -= length;
-        table->core(-(int32_t)(length * block_size), heap);
-        uint32_t previous = run_previous(heap, run);
-        unlink_run(heap, run);
-        // Blocks no longer in the heap describe nothing.
-        zero_bytes(&entry(heap, run), length * sizeof(BlockEntry));
-        heap->chunks_free -= 1;
-        heap->bytes_free -= length * block_size;
-        run = previous;
-    }
-    heap->search_index = run;
+    release_run(heap, table, index, blocks);
 }
 
 uint32_t free_run_holding(heap_descriptor *heap, uint32_t index) {

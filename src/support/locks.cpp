@@ -37,13 +37,9 @@ void LightLock::unlock() {
     if (atomic_add(&count, 1) < 0) release_sem(semaphore);
 }
 
-void CountingLock::lock() {
-    if (atomic_add(&count, 1) >= 1) acquire_uninterrupted(semaphore);
-}
+void CountingLock::wait() { acquire_uninterrupted(semaphore); }
 
-void CountingLock::unlock() {
-    if (atomic_add(&count, -1) > 1) release_sem(semaphore);
-}
+void CountingLock::wake() { release_sem(semaphore); }
 
 void RecursiveLock::initialise(const char *name) {
     base.semaphore = create_sem(0, name);

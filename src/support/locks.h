@@ -20,13 +20,28 @@ public:
 };
 static_assert(sizeof(LightLock) == 8);
 
+// One locked exchange-and-add, the step of atomic_add, written in place so
+// that taking and giving a free lock are no call at all.
+inline int32_t locked_exchange_add(volatile int32_t *value, int32_t addend) {
+    asm volatile("lock xaddl %0, %1" : "+r"(addend), "+m"(*value) : : "memory", "cc");
+    return addend;
+}
+
 // Counts up from 0: the holder plus the waiters. Used by the heap.
 struct CountingLock {
     sem_ident semaphore;
     int32_t count;
 
-    void lock();
-    void unlock();
+    void lock() {
+        if (__builtin_expect(locked_exchange_add(&count, 1) >= 1, 0)) wait();
+    }
+    void unlock() {
+        if (__builtin_expect(locked_exchange_add(&count, -1) > 1, 0)) wake();
+    }
+
+    // The semaphore's part, when another thread holds the lock or waits.
+    void wait();
+    void wake();
 };
 static_assert(sizeof(CountingLock) == 8);
 

@@ -130,6 +130,8 @@ static uint32_t resident_pages(void)
 static void freed_pages_go_to_the_kernel(void)
 {
     harness_group("free pages through _kfree_memory_");
+    /* A few pages freed below the top stay as they are: the kernel would
+     * keep them, so the heap does not ask it. */
     void *keep = malloc(3 * 4096); /* something after it, so it is not the top */
     char *run = malloc(2 * 4096);
     void *after = malloc(3 * 4096);
@@ -137,15 +139,13 @@ static void freed_pages_go_to_the_kernel(void)
     seam_reset();
     free(run);
     struct SeamTraceEntry call;
-    CHECK(seam_last_call(NUMBER_FREE_MEMORY, &call));
-    CHECK_EQ(call.arguments[0], (uint32_t)run);
-    CHECK_EQ(call.arguments[1], 2 * 4096);
-    seam_reset();
+    CHECK(!seam_last_call(NUMBER_FREE_MEMORY, &call));
     free(keep);
     free(after);
 
-    /* A large block freed below the top: its memory goes back to the host
-     * at once, and its pages read back as zero. */
+    /* A large block freed below the top: the heap hands its pages to the
+     * kernel, its memory goes back to the host at once, and its pages read
+     * back as zero. */
     const uint32_t size = 16u << 20;
     char *large = malloc(size);
     void *above = malloc(3 * 4096);
@@ -153,7 +153,12 @@ static void freed_pages_go_to_the_kernel(void)
     volatile char *touch = large;
     for (uint32_t i = 0; i < size; i += 4096) touch[i] = 0x5A;
     uint32_t before = resident_pages();
+    seam_reset();
     free(large);
+    CHECK(seam_last_call(NUMBER_FREE_MEMORY, &call));
+    CHECK_EQ(call.arguments[0], (uint32_t)large);
+    CHECK_EQ(call.arguments[1], size);
+    seam_reset();
     uint32_t after_free = resident_pages();
     CHECK(before != 0 && after_free + (12u << 20) / 4096 < before);
     int zero = 1;

@@ -456,7 +456,7 @@ int32_t kcall_set_area_protection(int32_t id, uint32_t protection) {
 // longer needed. A few pages stay as they are: the heap hands them out again
 // soon, and nothing needs them cleared. Larger ranges go back to the host
 // (they read back as zero), so the team's memory falls.
-constexpr uint32_t small_release = 32 * page_size;
+constexpr uint32_t small_release = KERNEL_FREE_MEMORY_KEPT_BYTES;
 
 // Whether [start, end) lies in the area last found by address, read without
 // the lock: a few pages need nothing done, only the answer, and the heap
