@@ -53,9 +53,11 @@ static_assert(offsetof(kernel_system_info, kernel_name) == 56, "");
 #endif
 
 /* _kfree_memory_ keeps the pages of a range of fewer whole pages than this
- * as they are (the heap soon hands them out again): a call for such a range
- * changes nothing, whatever it returns. */
-#define KERNEL_FREE_MEMORY_KEPT_BYTES (32u * 4096u)
+ * (a megabyte) as they are: the heap soon hands them out again, and pages
+ * dropped and touched again cost far more than the memory they would give
+ * back for a while. A call for such a range changes nothing, whatever it
+ * returns. */
+#define KERNEL_FREE_MEMORY_KEPT_BYTES (256u * 4096u)
 
 /* File status, directory entries and volume information: the public records
  * are the kernel's records. The kernel converts the host's records into

@@ -15,8 +15,8 @@ inline __attribute__((always_inline)) void main_heap_free(void *address) {
     heap::locked_release(&main_heap, &main_heap_table, address);
 }
 
-inline void *main_heap_realloc(void *address, size_t size) {
+inline __attribute__((always_inline)) void *main_heap_realloc(void *address, size_t size) {
     if (auto replacement = main_heap_table.realloc_replacement)
         return replacement(address, size, &main_heap, &main_heap_table);
-    return _realloc(address, size, &main_heap, &main_heap_table);
+    return heap::locked_reallocate(&main_heap, &main_heap_table, address, size);
 }

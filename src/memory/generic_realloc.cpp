@@ -93,8 +93,9 @@ void *move_aligned(heap_descriptor *heap, heap_operations *table, AlignedRecord 
 
 }  // namespace
 
-extern "C" void *_realloc(void *address, size_t size, heap_descriptor *heap, heap_operations *table) {
-    LockedHeap locked(heap);
+namespace heap {
+
+void *reallocate(heap_descriptor *heap, heap_operations *table, void *address, size_t size) {
     if (size == 0) {
         release(heap, table, address);
         return allocate(heap, table, 0);
@@ -112,4 +113,10 @@ extern "C" void *_realloc(void *address, size_t size, heap_descriptor *heap, hea
     }
     if (block.second > 0 && where % block_size == 0) return resize_run(heap, table, where, size);
     return nullptr;  // not the start of an allocation
+}
+
+}  // namespace heap
+
+extern "C" void *_realloc(void *address, size_t size, heap_descriptor *heap, heap_operations *table) {
+    return locked_reallocate(heap, table, address, size);
 }

@@ -66,5 +66,33 @@ inline __attribute__((always_inline)) void locked_release(heap_descriptor *heap,
     release(heap, table, address);
 }
 
+// Reallocation inside the lock (generic_realloc.cpp).
+void *reallocate(heap_descriptor *heap, heap_operations *table, void *address, size_t size);
+
+// Whether a reallocation of `address` to `size` bytes keeps it where and as
+// it is, told without any change: a fragment whose size is still the one the
+// new size needs, or a run whose block count stays and that does not turn
+// into a fragment. Everything else goes through reallocate, which tells the
+// same first.
+inline bool stays_in_place(heap_descriptor *heap, uint32_t address, size_t size) {
+    if (address == 0 || size == 0 || size > largest_request || heap->aligned_blocks || !in_table(heap, address))
+        return false;
+    const BlockEntry &block = entry(heap, index_of(heap, address));
+    if (block.first != 0) {
+        if (!is_fragment_shift(block.first) || address % (1u << block.first)) return false;
+        uint32_t fragment_size = 1u << block.first;
+        return size > fragment_size / 2 && size <= fragment_size;
+    }
+    return block.second > 0 && address % block_size == 0 && size > fragment_limit &&
+           (size + block_size - 1) / block_size == (uint32_t)block.second;
+}
+
+inline __attribute__((always_inline)) void *locked_reallocate(heap_descriptor *heap, heap_operations *table,
+                                                              void *address, size_t size) {
+    LockedHeap locked(heap);
+    if (stays_in_place(heap, (uint32_t)address, size)) return address;
+    return reallocate(heap, table, address, size);
+}
+
 }  // namespace heap
 #pragma GCC visibility pop

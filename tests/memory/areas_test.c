@@ -44,20 +44,27 @@ static void growth_and_freed_pages(void)
     CHECK_EQ(info.address, (uint32_t)base);
 
     for (uint32_t i = 0; i < 64 * PAGE; i++) base[i] = 9;
-    /* A few pages: nothing needs them cleared, so they are left as they are. */
+    /* Fewer pages than a megabyte's worth: nothing needs them cleared, and
+     * the heap soon hands them out again, so they are left as they are. */
     CHECK_EQ(_kfree_memory_(base + 100, 3 * PAGE), 0);
     CHECK_EQ(base[PAGE], 9);
+    CHECK_EQ(_kfree_memory_(base + 100, 40 * PAGE), 0);
+    CHECK_EQ(base[20 * PAGE], 9);
+    /* Outside the area: refused. */
+    CHECK_EQ(_kfree_memory_(base + 63 * PAGE, 40 * PAGE), ERR_BAD_VALUE);
     /* Many pages go back to the host: whole pages only, and they read back
      * as zero; the partial pages at both ends keep their bytes. */
-    CHECK_EQ(_kfree_memory_(base + 100, 40 * PAGE), 0);
+    CHECK_EQ(resize_area(area, 320 * PAGE), 0);
+    for (uint32_t i = 0; i < 320 * PAGE; i++) base[i] = 9;
+    CHECK_EQ(_kfree_memory_(base + 100, 300 * PAGE), 0);
     CHECK_EQ(base[99], 9);
     CHECK_EQ(base[PAGE - 1], 9);
     int zero = 1;
-    for (uint32_t i = PAGE; i < 40 * PAGE; i++) zero &= base[i] == 0;
+    for (uint32_t i = PAGE; i < 300 * PAGE; i++) zero &= base[i] == 0;
     CHECK(zero);
-    CHECK_EQ(base[40 * PAGE], 9);
-    /* Outside the area: refused. */
-    CHECK_EQ(_kfree_memory_(base + 63 * PAGE, 40 * PAGE), ERR_BAD_VALUE);
+    CHECK_EQ(base[300 * PAGE], 9);
+    CHECK_EQ(_kfree_memory_(base + 300 * PAGE, 300 * PAGE), ERR_BAD_VALUE);
+    for (uint32_t i = 0; i < 320 * PAGE; i++) base[i] = 9;
 
     /* Shrinking keeps the address space behind the end, so growing again
      * lands in the same place; the regrown pages are usable. */

@@ -453,9 +453,11 @@ int32_t kcall_set_area_protection(int32_t id, uint32_t protection) {
 }
 
 // Tells the kernel that the contents of the whole pages in the range are no
-// longer needed. A few pages stay as they are: the heap hands them out again
-// soon, and nothing needs them cleared. Larger ranges go back to the host
-// (they read back as zero), so the team's memory falls.
+// longer needed. Ranges under a megabyte stay as they are: the heap hands
+// them out again soon, nothing needs them cleared, and pages dropped and
+// touched again cost far more than the memory they give back for a while.
+// Larger ranges go back to the host (they read back as zero), so the team's
+// memory falls.
 constexpr uint32_t small_release = KERNEL_FREE_MEMORY_KEPT_BYTES;
 
 // Whether [start, end) lies in the area last found by address, read without
