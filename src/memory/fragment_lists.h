@@ -72,7 +72,7 @@ inline void *allocate_fragment(heap_descriptor *heap, heap_operations *table, ui
     Link *fragment = head->next;
     if (!fragment) return cut_fresh_block(heap, table, shift);
     unlink(fragment);
-    FragmentBlock block{entry(heap, index_of(heap, (uint32_t)fragment))};
+    FragmentBlock block{entry(heap, block_index(heap, (uint32_t)fragment))};
     block.free_count() -= 1;
     if (block.free_count() != 0) {
         if (fragment->next) block.set(((uint32_t)fragment->next % block_size) >> shift, block.unlinked());
@@ -83,7 +83,7 @@ inline void *allocate_fragment(heap_descriptor *heap, heap_operations *table, ui
 }
 
 inline void free_fragment(heap_descriptor *heap, heap_operations *table, uint32_t address) {
-    uint32_t index = index_of(heap, address);
+    uint32_t index = block_index(heap, address);
     FragmentBlock block{entry(heap, index)};
     uint32_t shift = block.shift();
     uint32_t size = 1u << shift;

@@ -19,27 +19,31 @@ Link *link_next_unlinked(FragmentBlock &block, uint32_t base, Link *last) {
 
 // The block comes from the run at the search index when there is one (where
 // the next-fit search for one block stops at once); the counts change by
-// the block taken and its fragments made free at once.
+// the fragment handed out, the others counting as free from the start.
 void *cut_fresh_block(heap_descriptor *heap, heap_operations *table, uint32_t shift) {
     uint32_t size = 1u << shift;
     uint32_t count = block_size >> shift;
     uint32_t index = heap->search_index;
     uint32_t base;
-    if (index != 0) {
-        base = (uint32_t)take_from_run(heap, index, 1);
+    if (__builtin_expect(index != 0, 1)) {
+        take_first_block(heap, index);
+        base = address_of(heap, index);
+        heap->chunks_used += 1;
+        heap->bytes_used += size;
+        heap->bytes_free -= size;
     } else {
         base = (uint32_t)allocate_run(heap, table, 1);
         if (!base) return nullptr;
-        index = index_of(heap, base);
+        index = block_index(heap, base);
+        heap->bytes_free += block_size - size;
+        heap->bytes_used -= block_size - size;
     }
+    heap->chunks_free += count - 1;
     FragmentBlock block{entry(heap, index)};
     block.shift() = (int32_t)shift;
     block.free_count() = (int32_t)(count - 1);
     block.set(0, count - 1);
     link_next_unlinked(block, base, &heap->fragment_lists[shift]);
-    heap->chunks_free += count - 1;
-    heap->bytes_free += block_size - size;
-    heap->bytes_used -= block_size - size;
     return (void *)base;
 }
 

@@ -83,6 +83,11 @@ inline BlockEntry &entry(heap_descriptor *heap, uint32_t index) { return table(h
 inline int32_t index_of(heap_descriptor *heap, uint32_t address) {
     return (int32_t)(address - (uint32_t)heap->heap_base) / (int32_t)block_size + 1;
 }
+// The same for an address known to lie at or above the heap base, where
+// the division needs no sign.
+inline uint32_t block_index(heap_descriptor *heap, uint32_t address) {
+    return (address - (uint32_t)heap->heap_base) / block_size + 1;
+}
 inline uint32_t address_of(heap_descriptor *heap, uint32_t index) {
     return (uint32_t)heap->heap_base + (index - 1) * block_size;
 }

@@ -24,9 +24,8 @@ inline __attribute__((always_inline)) void *allocate(heap_descriptor *heap, heap
 
 // Whether `address` can be looked up in the block table at all.
 inline bool in_table(heap_descriptor *heap, uint32_t address) {
-    if (!heap->initialised || address < (uint32_t)heap->heap_base) return false;
-    int32_t index = index_of(heap, address);
-    return index >= 1 && (uint32_t)index < heap->table_capacity;
+    return heap->initialised && address >= (uint32_t)heap->heap_base &&
+           block_index(heap, address) < heap->table_capacity;
 }
 
 // Frees the allocation that starts exactly at `address` (no aligned lookup).
@@ -35,7 +34,7 @@ inline bool in_table(heap_descriptor *heap, uint32_t address) {
 inline __attribute__((always_inline)) void release_exact(heap_descriptor *heap, heap_operations *table,
                                                          uint32_t address) {
     if (!in_table(heap, address)) return;
-    uint32_t index = index_of(heap, address);
+    uint32_t index = block_index(heap, address);
     const BlockEntry &block = entry(heap, index);
     if (block.first != 0) {
         if (__builtin_expect(is_fragment_shift(block.first) && address % (1u << block.first) == 0, 1))
@@ -77,7 +76,7 @@ void *reallocate(heap_descriptor *heap, heap_operations *table, void *address, s
 inline bool stays_in_place(heap_descriptor *heap, uint32_t address, size_t size) {
     if (address == 0 || size == 0 || size > largest_request || heap->aligned_blocks || !in_table(heap, address))
         return false;
-    const BlockEntry &block = entry(heap, index_of(heap, address));
+    const BlockEntry &block = entry(heap, block_index(heap, address));
     if (block.first != 0) {
         if (!is_fragment_shift(block.first) || address % (1u << block.first)) return false;
         uint32_t fragment_size = 1u << block.first;

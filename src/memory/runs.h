@@ -60,6 +60,26 @@ inline void *take_from_run(heap_descriptor *heap, uint32_t index, uint32_t block
     return (void *)address_of(heap, index);
 }
 
+// Takes the first block of the free run at `index` out of the free runs,
+// without counting it; its entry is the caller's to set.
+inline void take_first_block(heap_descriptor *heap, uint32_t index) {
+    BlockEntry *entries = entries_of(heap);
+    const BlockEntry run = entries[index];
+    if (run.first > 1) {
+        uint32_t rest = index + 1;
+        entries[rest] = {run.first - 1, run.second, run.third};
+        mark_end(entries, rest);
+        entries[run.third].second = rest;
+        entries[run.second].third = rest;
+        heap->search_index = rest;
+    } else {
+        entries[run.third].second = run.second;
+        entries[run.second].third = run.third;
+        heap->search_index = run.second;
+        heap->chunks_free -= 1;
+    }
+}
+
 // One block, as a block cut into fragments takes it: from the run at the
 // search index when there is one, where the next-fit search stops at once.
 inline void *allocate_block(heap_descriptor *heap, heap_operations *table) {
