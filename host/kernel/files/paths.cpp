@@ -69,17 +69,6 @@ void descriptor_link(int fd, char *link) {
     link[14 + count] = 0;
 }
 
-// The path of the node `fd` is open on, without links; its length or a
-// host error.
-long canonical_path(int fd, char *out, size_t capacity) {
-    char link[32];
-    descriptor_link(fd, link);
-    long length = host::call(host::nr_readlink, (long)link, (long)out, (long)capacity - 1);
-    if (host::failed(length)) return length;
-    out[length] = 0;
-    return length;
-}
-
 bool stat_identity(long directory, const char *path, NodeIdentity &node) {
     host::Statx status{};
     if (host::failed(host::statx(directory, path, 0, &status))) return false;
@@ -235,14 +224,28 @@ int32_t to_host_path(const char *path, char *host) {
     return copy_path(host, "", 0, place.path);
 }
 
+long canonical_path(int fd, char *out, size_t capacity) {
+    char link[32];
+    descriptor_link(fd, link);
+    long length = host::call(host::nr_readlink, (long)link, (long)out, (long)capacity - 1);
+    if (host::failed(length)) return length;
+    out[length] = 0;
+    return length;
+}
+
+bool under_boot_folder(const char *full, size_t length) {
+    prepare();
+    if (!boot.present || length < boot.canonical_length) return false;
+    return memcmp(full, boot.canonical, boot.canonical_length) == 0 &&
+           ends_component(full[boot.canonical_length]);
+}
+
 bool inside_boot_folder(int fd) {
     prepare();
     if (!boot.present) return false;
     char path[host_path_capacity];
     long length = canonical_path(fd, path, sizeof path);
-    if (host::failed(length) || (size_t)length < boot.canonical_length) return false;
-    return memcmp(path, boot.canonical, boot.canonical_length) == 0 &&
-           ends_component(path[boot.canonical_length]);
+    return !host::failed(length) && under_boot_folder(path, (size_t)length);
 }
 
 int32_t link_text_to_host(const char *text, char *host) {
