@@ -118,7 +118,7 @@ int32_t kcall__krstat_(int32_t base, const char *path, kernel_stat *record, int3
     if (status < 0) return status;
     // The node itself first: most are no link, and then this one host call
     // is all that is asked of the host.
-    host::Statx node{};
+    host::Statx node;  // filled by the host
     long result = host::statx(place.directory, place.path, host::at_symlink_nofollow, &node);
     if (host::failed(result)) return kernel::status_from_host(result);
     if (follow && (node.mode & S_IFMT) == S_IFLNK) return status_through_link(place, *record);

@@ -29,8 +29,8 @@ struct RememberedDirectory {
     uint32_t names_generation;  // when it was found; 0: the slot is free
     size_t text_length;
     char text[host_path_capacity];  // as paths name it; "" is the current directory
-    size_t full_length;
-    char full[host_path_capacity];  // links resolved
+    bool under_boot;   // its full path (links resolved) lies inside the boot folder
+    bool holds_boot;   // it is the boot folder's parent
 };
 
 RememberedDirectory remembered[remembered_capacity];
@@ -76,20 +76,24 @@ RememberedDirectory *find_remembered(const char *text, size_t length) {
     return nullptr;
 }
 
-// Whether the node `name` in a directory whose full path is `full` lies
-// inside the boot folder.
+// The boot folder's own name, the last component of its full path.
+const char *boot_name(const BootFolder &boot) {
+    size_t slash = boot.canonical_length;
+    while (slash > 0 && boot.canonical[slash - 1] != '/') slash--;
+    return boot.canonical + slash;
+}
+
+// Whether a directory whose full path is `full` holds the boot folder.
+bool is_boot_parent(const BootFolder &boot, const char *full, size_t length) {
+    size_t parent = (size_t)(boot_name(boot) - boot.canonical);  // up to and with the slash
+    if (parent == 0) return false;
+    if (parent == 1) return length == 1 && full[0] == '/';
+    return length == parent - 1 && memcmp(full, boot.canonical, length) == 0;
+}
+
 bool node_under_boot(const RememberedDirectory &directory, const char *name) {
-    if (under_boot_folder(directory.full, directory.full_length)) return true;
-    // Only the boot folder's root itself can still be inside.
-    char node[host_path_capacity];
-    size_t length = directory.full_length;
-    if (length == 1 && directory.full[0] == '/') length = 0;
-    size_t name_length = strlen(name);
-    if (length + 1 + name_length >= sizeof node) return false;
-    memcpy(node, directory.full, length);
-    node[length] = '/';
-    memcpy(node + length + 1, name, name_length + 1);
-    return under_boot_folder(node, length + 1 + name_length);
+    if (directory.under_boot) return true;
+    return directory.holds_boot && compare_strings(name, boot_name(boot_folder())) == 0;
 }
 
 // Finds the full path of the directory `text` names (three host calls) and
@@ -118,8 +122,8 @@ bool learn_directory(const char *text, size_t length) {
     entry.names_generation = generation;
     entry.text_length = length;
     memcpy(entry.text, text, length);
-    entry.full_length = (size_t)full_length;
-    memcpy(entry.full, full, (size_t)full_length + 1);
+    entry.under_boot = under_boot_folder(full, (size_t)full_length);
+    entry.holds_boot = is_boot_parent(boot_folder(), full, (size_t)full_length);
     return true;
 }
 
