@@ -106,6 +106,14 @@ static void every_entry_once(void)
     CHECK_EQ(rewinddir(directory), 0);
     CHECK_EQ(list_once(directory, seen, &dots), MANY + 2);
     CHECK(all_seen_once(seen));
+
+    /* Rewinding part-way: what was read ahead is not handed out twice. */
+    CHECK_EQ(rewinddir(directory), 0);
+    for (int i = 0; i < 10; i++)
+        CHECK(readdir(directory) == &directory->ent);
+    CHECK_EQ(rewinddir(directory), 0);
+    CHECK_EQ(list_once(directory, seen, &dots), MANY + 2);
+    CHECK(all_seen_once(seen));
     CHECK_EQ(closedir(directory), 0);
 }
 
@@ -132,10 +140,11 @@ static void failures_reach_errno(void)
     CHECK(readdir(directory) == NULL);
     CHECK_EQ(errno, EIO);
     CHECK(seam_last_call(CALL_READDIR, &call));
+    /* Entries are read ahead, many per call, into room of the stream's own. */
     CHECK_EQ(call.arguments[0], (uint32_t)directory->fd);
-    CHECK_EQ(call.arguments[1], (uint32_t)&directory->ent);
-    CHECK_EQ(call.arguments[2], 284);
-    CHECK_EQ(call.arguments[3], 1);
+    CHECK(call.arguments[1] != (uint32_t)&directory->ent);
+    CHECK(call.arguments[2] >= 284);
+    CHECK(call.arguments[3] > 1);
 
     seam_fail(CALL_REWINDDIR, EBADF, 1);
     errno = ERRNO_UNTOUCHED;

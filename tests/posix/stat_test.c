@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <fs_info.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <utime.h>
@@ -196,6 +197,73 @@ static void boot_is_a_volume_of_its_own(void)
     CHECK(S_ISREG(zones.st_mode));
 }
 
+/* The volume of a node follows from where its path leads, links resolved,
+ * also when a name that was looked up before now leads somewhere else: after
+ * this team renamed it, after it moved, and after a child team changed it. */
+static void volumes_follow_links_and_changed_names(void)
+{
+    char folder[200], moved[200], inner[200], outer[200];
+    struct stat status;
+    dev_t boot = dev_for_path("/boot");
+    dev_t root = dev_for_path("/");
+    harness_group("links into and out of /boot, and names that change");
+    join(folder, scratch, "/folder", NULL);
+    join(moved, scratch, "/moved", NULL);
+    join(inner, folder, "/etc", NULL);
+    join(outer, folder, "/inner", NULL);
+
+    /* A folder of the root volume, then a link into /boot in its place. */
+    CHECK_EQ(mkdir(folder, 0755), 0);
+    CHECK_EQ(mkdir(outer, 0755), 0);
+    CHECK_EQ(stat(outer, &status), 0);
+    CHECK_EQ(status.st_dev, root);
+    CHECK_EQ(rename(folder, moved), 0);
+    CHECK_EQ(symlink("/boot/vesk", folder), 0);
+    CHECK_EQ(stat(inner, &status), 0);
+    CHECK_EQ(status.st_dev, boot);
+    CHECK_EQ(lstat(folder, &status), 0);
+    CHECK(S_ISLNK(status.st_mode));
+    CHECK_EQ(status.st_dev, root);
+    CHECK_EQ(stat(folder, &status), 0);
+    CHECK_EQ(status.st_dev, boot);
+
+    /* Out of /boot: the zone link leads to the host's folder. */
+    CHECK_EQ(lstat("/boot/vesk/etc/timezones", &status), 0);
+    CHECK_EQ(status.st_dev, boot);
+    CHECK_EQ(stat("/boot/vesk/etc/timezones/UTC", &status), 0);
+    CHECK(status.st_dev != boot);
+    CHECK_EQ(chdir("/boot/vesk/etc"), 0);
+    CHECK_EQ(stat("timezones/UTC", &status), 0);
+    CHECK(status.st_dev != boot);
+    CHECK_EQ(lstat("timezones", &status), 0);
+    CHECK_EQ(status.st_dev, boot);
+
+    /* The same relative name after the current directory moved. */
+    CHECK_EQ(chdir(moved), 0);
+    CHECK_EQ(stat("inner", &status), 0);
+    CHECK_EQ(status.st_dev, root);
+    CHECK_EQ(chdir("/boot/vesk"), 0);
+    CHECK_EQ(stat("etc", &status), 0);
+    CHECK_EQ(status.st_dev, boot);
+    CHECK_EQ(chdir("/"), 0);
+
+    /* A child team puts the folder back; the parent sees where it leads. */
+    CHECK_EQ(stat(inner, &status), 0);
+    CHECK_EQ(status.st_dev, boot);
+    pid_t child = fork();
+    if (child == 0) {
+        int fine = unlink(folder) == 0 && rename(moved, folder) == 0;
+        _exit(fine ? 0 : 1);
+    }
+    int child_status = -1;
+    CHECK_EQ(waitpid(child, &child_status, 0), child);
+    CHECK_EQ(child_status, 0);
+    CHECK_EQ(stat(outer, &status), 0);
+    CHECK_EQ(status.st_dev, root);
+    CHECK_EQ(rmdir(outer), 0);
+    CHECK_EQ(rmdir(folder), 0);
+}
+
 static void dev_for_path_reports_raw_codes(void)
 {
     char path[200];
@@ -226,6 +294,7 @@ int main(void)
     masked_fields_are_written();
     boot_is_a_volume_of_its_own();
     dev_for_path_reports_raw_codes();
+    volumes_follow_links_and_changed_names();
     CHECK_EQ(unlink(file), 0);
     CHECK_EQ(rmdir(scratch), 0);
     return harness_finish();

@@ -3,42 +3,66 @@
 
 extern "C" {
 
+// The string instructions move four bytes a step; under an emulator every
+// step of a loop costs alike, so words beat bytes by about four.
 void *memcpy(void *destination, const void *source, size_t length) {
-    auto *to = (unsigned char *)destination;
-    auto *from = (const unsigned char *)source;
-    while (length--) *to++ = *from++;
+    void *to = destination;
+    const void *from = source;
+    size_t words = length / 4, rest = length % 4;
+    asm volatile("rep movsl" : "+D"(to), "+S"(from), "+c"(words) : : "memory");
+    asm volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(rest) : : "memory");
     return destination;
 }
 
 void *memmove(void *destination, const void *source, size_t length) {
     auto *to = (unsigned char *)destination;
     auto *from = (const unsigned char *)source;
-    if (to < from) {
-        while (length--) *to++ = *from++;
-    } else {
-        while (length--) to[length] = from[length];
-    }
+    if (to <= from || to >= from + length) return memcpy(destination, source, length);
+    while (length--) to[length] = from[length];
     return destination;
 }
 
 void *memset(void *destination, int value, size_t length) {
-    auto *to = (unsigned char *)destination;
-    while (length--) *to++ = (unsigned char)value;
+    void *to = destination;
+    uint32_t byte = (unsigned char)value;
+    uint32_t word = byte * 0x01010101u;
+    size_t words = length / 4, rest = length % 4;
+    asm volatile("rep stosl" : "+D"(to), "+c"(words) : "a"(word) : "memory");
+    asm volatile("rep stosb" : "+D"(to), "+c"(rest) : "a"(word) : "memory");
     return destination;
 }
 
 int memcmp(const void *a, const void *b, size_t length) {
     auto *left = (const unsigned char *)a;
     auto *right = (const unsigned char *)b;
-    for (size_t i = 0; i < length; i++)
+    size_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        uint32_t x, y;
+        __builtin_memcpy(&x, left + i, 4);
+        __builtin_memcpy(&y, right + i, 4);
+        if (x != y) break;
+    }
+    for (; i < length; i++)
         if (left[i] != right[i]) return left[i] - right[i];
     return 0;
 }
 
 size_t strlen(const char *text) {
-    size_t length = 0;
-    while (text[length]) length++;
-    return length;
+    // Byte by byte up to a word boundary, then a word at a time: a word
+    // read never crosses into the next page.
+    const char *at = text;
+    while ((uintptr_t)at % 4) {
+        if (!*at) return (size_t)(at - text);
+        at++;
+    }
+    for (;;) {
+        uint32_t word;
+        __builtin_memcpy(&word, at, 4);
+        if ((word - 0x01010101u) & ~word & 0x80808080u) break;
+        at += 4;
+    }
+    while (*at) at++;
+    return (size_t)(at - text);
 }
 
 }  // extern "C"

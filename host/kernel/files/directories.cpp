@@ -3,6 +3,8 @@
 // entries in batches into a buffer of its own and hands them out from there,
 // so nothing is lost between calls; on any other descriptor entries are read
 // one at a time and the position is set just past each entry handed out.
+// A stream's first batches go into a small buffer in its record; a directory
+// that fills it gets a large one, so that long listings take few host calls.
 //
 // Mount points are reported as the system sees them: in the root directory
 // the entry "boot" is the boot folder's root (listed even where the host has
@@ -23,18 +25,24 @@ namespace {
 using kernel::NodeIdentity;
 
 constexpr int tracked_descriptors = 1024;
+constexpr uint32_t small_batch = 4096;
+constexpr uint32_t large_batch = 32768;
 
 struct DirectoryState {
     bool open;          // opened by _kopendir_
     bool host_root;     // the root directory: its "boot" is the boot folder
     bool boot_root;     // the boot folder's root: its ".." is the root
     bool boot_listed;   // "boot" handed out since the start or the last rewind
+    bool boot_parent;   // on the boot folder's host volume: an entry may be the boot folder
+    uint64_t boot_inode;  // the boot folder's root, as the host numbers it
     int32_t device;     // the directory's volume
     NodeIdentity node;  // the directory as the host knows it
-    // Host entries read ahead and not yet handed out.
+    // Host entries read ahead and not yet handed out: in `batch`, or in
+    // `large` (large_batch bytes, mapped) once the directory filled `batch`.
     uint32_t batch_length;
     uint32_t batch_next;
-    alignas(8) uint8_t batch[4096];
+    uint8_t *large;
+    alignas(8) uint8_t batch[small_batch];
 };
 
 DirectoryState states[tracked_descriptors];
@@ -44,12 +52,58 @@ int32_t describe(int fd, DirectoryState &state) {
     long result = host::statx(fd, "", host::at_empty_path, &status);
     if (host::failed(result)) return kernel::status_from_host(result);
     const kernel::BootFolder &boot = kernel::boot_folder();
-    state = {};
+    // Field by field: the batch buffer needs no clearing.
+    state.open = false;
+    state.boot_listed = false;
+    state.batch_length = state.batch_next = 0;
+    state.large = nullptr;
     state.node = kernel::identity_of(status);
     state.device = kernel::device_of_node(fd, status);
     state.host_root = kernel::same_node(state.node, kernel::host_root());
     state.boot_root = boot.present && kernel::same_node(state.node, boot.root);
+    state.boot_inode = boot.root.inode;
+    state.boot_parent = boot.present && state.node.major == boot.root.major && state.node.minor == boot.root.minor;
     return 0;
+}
+
+uint8_t *batch_of(DirectoryState &state) { return state.large ? state.large : state.batch; }
+
+// Large buffers of closed streams, kept for the next ones: a program that
+// lists large directories over and over maps memory once.
+constexpr int kept_capacity = 4;
+uint8_t *kept_batches[kept_capacity];
+int kept_count;
+KERNEL_MUTEX(kept_lock);
+
+uint8_t *take_large_batch() {
+    {
+        kernel::MutexHolder holder(kept_lock);
+        if (kept_count > 0) return kept_batches[--kept_count];
+    }
+    void *memory = host::mmap(nullptr, large_batch, host::prot_read | host::prot_write,
+                              host::map_private | host::map_anonymous, -1, 0);
+    return host::failed((long)memory) ? nullptr : (uint8_t *)memory;
+}
+
+// A directory whose entries filled the small buffer is read on in large
+// batches; without memory for them it goes on in small ones.
+void grow_batch(DirectoryState &state) {
+    if (state.large || state.batch_length + 512 < small_batch) return;
+    state.large = take_large_batch();
+}
+
+void release_batch(DirectoryState &state) {
+    uint8_t *large = state.large;
+    state.large = nullptr;
+    if (!large) return;
+    {
+        kernel::MutexHolder holder(kept_lock);
+        if (kept_count < kept_capacity) {
+            kept_batches[kept_count++] = large;
+            return;
+        }
+    }
+    host::munmap(large, large_batch);
 }
 
 DirectoryState *tracked(int fd) {
@@ -69,13 +123,15 @@ struct PendingEntry {
 int32_t peek_entry(int fd, DirectoryState &state, PendingEntry &pending) {
     if (state.open) {
         if (state.batch_next >= state.batch_length) {
-            long result = host::call(host::nr_getdents64, fd, (long)state.batch, (long)sizeof state.batch);
+            grow_batch(state);
+            uint32_t capacity = state.large ? large_batch : small_batch;
+            long result = host::call(host::nr_getdents64, fd, (long)batch_of(state), (long)capacity);
             if (host::failed(result)) return kernel::status_from_host(result);
             state.batch_length = (uint32_t)result;
             state.batch_next = 0;
             if (result == 0) return 0;
         }
-        pending.entry = (const host::Dirent64 *)(state.batch + state.batch_next);
+        pending.entry = (const host::Dirent64 *)(batch_of(state) + state.batch_next);
         return 1;
     }
     long result = host::call(host::nr_getdents64, fd, (long)pending.buffer, (long)sizeof pending.buffer);
@@ -98,11 +154,12 @@ int32_t consume_entry(int fd, DirectoryState &state, const host::Dirent64 &entry
 }
 
 // The device and node number the system reports for an entry.
+// Most entries are none of the special ones and cost only these tests.
 kernel::EntryFacts facts_of(int fd, DirectoryState &state, const host::Dirent64 &entry) {
-    const kernel::BootFolder &boot = kernel::boot_folder();
     kernel::EntryFacts facts{state.device, entry.inode, state.device, state.node.inode};
-    if (is_named(entry.name, ".")) return facts;
-    if (is_named(entry.name, "..")) {
+    bool dotted = entry.name[0] == '.';
+    if (dotted && is_named(entry.name, ".")) return facts;
+    if (dotted && is_named(entry.name, "..")) {
         if (state.boot_root) {
             const NodeIdentity &root = kernel::host_root();
             facts.device = kernel::device_number(root.major, root.minor);
@@ -110,14 +167,13 @@ kernel::EntryFacts facts_of(int fd, DirectoryState &state, const host::Dirent64 
         }
         return facts;
     }
-    if (state.host_root && boot.present && is_named(entry.name, "boot")) {
+    if (state.host_root && kernel::boot_folder().present && is_named(entry.name, "boot")) {
         state.boot_listed = true;
         facts.device = kernel::boot_device;
-        facts.inode = boot.root.inode;
+        facts.inode = state.boot_inode;
         return facts;
     }
-    if (boot.present && entry.inode == boot.root.inode && state.node.major == boot.root.major &&
-        state.node.minor == boot.root.minor) {
+    if (state.boot_parent && entry.inode == state.boot_inode) {
         facts.device = kernel::boot_device;  // the boot folder seen from its host parent
         return facts;
     }
@@ -164,14 +220,14 @@ int32_t kcall__kopendir_(int32_t base, const char *path, int32_t reserved) {
                                                        host::o_rdonly | host::o_directory | host::o_cloexec |
                                                        host::o_largefile));
     if (fd < 0) return fd;
-    DirectoryState state;
+    DirectoryState untracked;
+    DirectoryState &state = fd < tracked_descriptors ? states[fd] : untracked;
     int32_t status = describe((int)fd, state);
     if (status < 0) {
         host::close((int)fd);
         return status;
     }
     state.open = true;
-    if (fd < tracked_descriptors) states[fd] = state;
     return fd;
 }
 
@@ -203,7 +259,9 @@ int32_t kcall__kreaddir_(int32_t fd, uint8_t *buffer, uint32_t size, int32_t cou
             synthetic = true;
         }
         const host::Dirent64 &entry = *pending.entry;
-        size_t length = kernel::entry_record_length(strlen(entry.name));
+        size_t name_length = 0;
+        while (entry.name[name_length]) name_length++;
+        size_t length = kernel::entry_record_length(name_length);
         if (used + length > size) {
             if (stored == 0) return ERR_BAD_VALUE;
             break;
@@ -241,5 +299,8 @@ int32_t kcall__kclosedir_(int32_t fd) {
 // What a stream read ahead belongs to the directory open on the number, not
 // to the number: every call that closes or replaces a descriptor forgets it.
 void kernel::forget_directory(int32_t fd) {
-    if (DirectoryState *state = tracked(fd)) *state = {};
+    if (DirectoryState *state = tracked(fd)) {
+        release_batch(*state);
+        state->open = false;
+    }
 }

@@ -6,6 +6,7 @@
 #include "files/linux_files.h"
 #include "files/paths.h"
 #include "files/stat_records.h"
+#include "files/node_volumes.h"
 #include "core/support.h"
 #include <status.h>
 
@@ -75,6 +76,21 @@ int32_t change_size(const Node &node, off_t size) {
     return status;
 }
 
+// The status of what the link at `place` leads to.
+int32_t status_through_link(const HostPath &place, kernel_stat &record) {
+    long fd = host::call(host::nr_openat, place.directory, (long)place.path, host::o_path | host::o_cloexec);
+    if (host::failed(fd)) return kernel::status_from_host(fd);
+    int32_t status = kernel::status_of_descriptor((int)fd, record);
+    host::close((int)fd);
+    return status;
+}
+
+// A call that changed names: what was learnt about them is forgotten.
+int32_t after_name_change(int32_t status) {
+    kernel::names_changed();
+    return status;
+}
+
 int32_t change_times(const Node &node, uint32_t mask, const kernel_stat &record) {
     host::Timespec times[2] = {
         {(long)record.st_atime, (mask & WSTAT_ATIME) ? 0 : host::utime_omit},
@@ -100,12 +116,16 @@ int32_t kcall__krstat_(int32_t base, const char *path, kernel_stat *record, int3
     HostPath place;
     int32_t status = kernel::resolve_path(base, path, place);
     if (status < 0) return status;
-    long flags = host::o_path | host::o_cloexec | (follow ? 0L : (long)host::o_nofollow);
-    long fd = host::call(host::nr_openat, place.directory, (long)place.path, flags);
-    if (host::failed(fd)) return kernel::status_from_host(fd);
-    status = kernel::status_of_descriptor((int)fd, *record);
-    host::close((int)fd);
-    return status;
+    // The node itself first: most are no link, and then this one host call
+    // is all that is asked of the host.
+    host::Statx node;  // filled by the host
+    long result = host::statx(place.directory, place.path, host::at_symlink_nofollow, &node);
+    if (host::failed(result)) return kernel::status_from_host(result);
+    if (follow && (node.mode & S_IFMT) == S_IFLNK) return status_through_link(place, *record);
+    int32_t device = kernel::device_of_place(place, node);
+    if (device < 0) return device;
+    kernel::convert_status(node, device, *record);
+    return 0;
 }
 
 // Applies the fields of `record` that `mask` names, in the order mode,
@@ -127,21 +147,21 @@ int32_t kcall__kmkdir_(int32_t base, const char *path, uint32_t mode) {
     HostPath place;
     int32_t status = kernel::resolve_path(base, path, place);
     if (status < 0) return status;
-    return call_result(host::call(host::nr_mkdirat, place.directory, (long)place.path, (long)(mode & 07777)));
+    return after_name_change(call_result(host::call(host::nr_mkdirat, place.directory, (long)place.path, (long)(mode & 07777))));
 }
 
 int32_t kcall__krmdir_(int32_t base, const char *path) {
     HostPath place;
     int32_t status = kernel::resolve_path(base, path, place);
     if (status < 0) return status;
-    return call_result(host::call(host::nr_unlinkat, place.directory, (long)place.path, host::at_removedir));
+    return after_name_change(call_result(host::call(host::nr_unlinkat, place.directory, (long)place.path, host::at_removedir)));
 }
 
 int32_t kcall__kunlink_(int32_t base, const char *path) {
     HostPath place;
     int32_t status = kernel::resolve_path(base, path, place);
     if (status < 0) return status;
-    return call_result(host::call(host::nr_unlinkat, place.directory, (long)place.path, 0));
+    return after_name_change(call_result(host::call(host::nr_unlinkat, place.directory, (long)place.path, 0)));
 }
 
 // The target is text, not resolved now; an absolute target under /boot is
@@ -154,7 +174,7 @@ int32_t kcall__ksymlink_(const char *target, int32_t base, const char *path) {
     HostPath place;
     status = kernel::resolve_path(base, path, place);
     if (status < 0) return status;
-    return call_result(host::call(host::nr_symlinkat, (long)text, place.directory, (long)place.path));
+    return after_name_change(call_result(host::call(host::nr_symlinkat, (long)text, place.directory, (long)place.path)));
 }
 
 // Copies at most `size` bytes of the link's text (no terminator) and returns
@@ -186,8 +206,8 @@ int32_t kcall__klink_(int32_t base, const char *existing, int32_t new_base, cons
     int32_t status = kernel::resolve_path(base, existing, from);
     if (status == 0) status = kernel::resolve_path(new_base, path, to);
     if (status < 0) return status;
-    return call_result(host::call(host::nr_linkat, from.directory, (long)from.path, to.directory,
-                                  (long)to.path, 0));
+    return after_name_change(call_result(host::call(host::nr_linkat, from.directory, (long)from.path,
+                                                    to.directory, (long)to.path, 0)));
 }
 
 int32_t kcall__krename_(int32_t base, const char *existing, int32_t new_base, const char *path) {
@@ -195,12 +215,13 @@ int32_t kcall__krename_(int32_t base, const char *existing, int32_t new_base, co
     int32_t status = kernel::resolve_path(base, existing, from);
     if (status == 0) status = kernel::resolve_path(new_base, path, to);
     if (status < 0) return status;
-    return call_result(host::call(host::nr_renameat, from.directory, (long)from.path, to.directory,
-                                  (long)to.path));
+    return after_name_change(call_result(host::call(host::nr_renameat, from.directory, (long)from.path,
+                                                    to.directory, (long)to.path)));
 }
 
 // A null path makes the directory the descriptor `base` is open on current.
 int32_t kcall__kchdir_(int32_t base, const char *path) {
+    kernel::names_changed();
     if (!path) return call_result(host::call(host::nr_fchdir, base));
     HostPath place;
     int32_t status = kernel::resolve_path(base, path, place);

@@ -69,17 +69,6 @@ void descriptor_link(int fd, char *link) {
     link[14 + count] = 0;
 }
 
-// The path of the node `fd` is open on, without links; its length or a
-// host error.
-long canonical_path(int fd, char *out, size_t capacity) {
-    char link[32];
-    descriptor_link(fd, link);
-    long length = host::call(host::nr_readlink, (long)link, (long)out, (long)capacity - 1);
-    if (host::failed(length)) return length;
-    out[length] = 0;
-    return length;
-}
-
 bool stat_identity(long directory, const char *path, NodeIdentity &node) {
     host::Statx status{};
     if (host::failed(host::statx(directory, path, 0, &status))) return false;
@@ -176,6 +165,29 @@ size_t root_climb(const HostPath &place) {
     return 0;
 }
 
+// Most paths are relative, without "..", and do not start with "boot":
+// they reach the host as they are. Copies such a path in one pass, which
+// also finds out whether it is one; false: the mount table has to look.
+bool copied_as_is(const char *path, HostPath &out, int32_t &status) {
+    if (path[0] == '/' || names_boot(skip_current(path))) return false;
+    size_t component = 0;
+    for (size_t i = 0;; i++) {
+        if (i >= (size_t)host_path_capacity) {
+            status = ERR_NAME_TOO_LONG;
+            return true;
+        }
+        char c = path[i];
+        out.path[i] = c;
+        if (c == '/' || c == 0) {
+            if (i - component == 2 && path[component] == '.' && path[component + 1] == '.') return false;
+            if (c == 0) break;
+            component = i + 1;
+        }
+    }
+    status = 0;
+    return true;
+}
+
 }  // namespace
 
 NodeIdentity identity_of(const host::Statx &status) {
@@ -200,10 +212,12 @@ int32_t resolve_path(int32_t base, const char *path, HostPath &out) {
     if (!path) return ERR_BAD_ADDRESS;
     if (!*path) return ERR_ENTRY_NOT_FOUND;
     prepare();
-    char system[host_path_capacity];
-    int32_t status = copy_path(system, "", 0, path);
-    if (status < 0) return status;
     out.directory = base == -1 ? host::at_fdcwd : base;
+    int32_t status;
+    if (copied_as_is(path, out, status)) return status;
+    char system[host_path_capacity];
+    status = copy_path(system, "", 0, path);
+    if (status < 0) return status;
     for (int round = 0; round < rewrite_limit; round++) {
         if (system[0] == '/') {
             status = map_absolute(system, out.path);
@@ -235,14 +249,28 @@ int32_t to_host_path(const char *path, char *host) {
     return copy_path(host, "", 0, place.path);
 }
 
+long canonical_path(int fd, char *out, size_t capacity) {
+    char link[32];
+    descriptor_link(fd, link);
+    long length = host::call(host::nr_readlink, (long)link, (long)out, (long)capacity - 1);
+    if (host::failed(length)) return length;
+    out[length] = 0;
+    return length;
+}
+
+bool under_boot_folder(const char *full, size_t length) {
+    prepare();
+    if (!boot.present || length < boot.canonical_length) return false;
+    return memcmp(full, boot.canonical, boot.canonical_length) == 0 &&
+           ends_component(full[boot.canonical_length]);
+}
+
 bool inside_boot_folder(int fd) {
     prepare();
     if (!boot.present) return false;
     char path[host_path_capacity];
     long length = canonical_path(fd, path, sizeof path);
-    if (host::failed(length) || (size_t)length < boot.canonical_length) return false;
-    return memcmp(path, boot.canonical, boot.canonical_length) == 0 &&
-           ends_component(path[boot.canonical_length]);
+    return !host::failed(length) && under_boot_folder(path, (size_t)length);
 }
 
 int32_t link_text_to_host(const char *text, char *host) {

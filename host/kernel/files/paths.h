@@ -50,6 +50,12 @@ const NodeIdentity &host_root();
 
 // Whether the node that `fd` is open on lies inside the boot folder.
 bool inside_boot_folder(int fd);
+// Whether a full host path (links resolved) of `length` characters lies
+// inside the boot folder.
+bool under_boot_folder(const char *full, size_t length);
+// The full path of the node `fd` is open on, links resolved, into `out`
+// (`capacity` bytes, NUL-terminated); its length or a host error.
+long canonical_path(int fd, char *out, size_t capacity);
 
 // Symbolic-link texts: an absolute text naming a place under /boot is stored
 // as the host path of that place, and read back as the system's path.

@@ -47,31 +47,6 @@ void convert_status(const host::Statx &from, int32_t device, kernel_stat &to) {
     to.st_crtime = (time_t)(has_birth ? from.birth_time.seconds : from.change_time.seconds);
 }
 
-size_t entry_record_length(size_t name_length) {
-    size_t length = offsetof(kernel_dirent, d_name) + name_length + 1;
-    return (length + 3) & ~(size_t)3;
-}
-
-void convert_entry(const host::Dirent64 &from, const EntryFacts &facts, uint8_t *to) {
-    write_entry(from.name, facts, to);
-}
-
-void write_entry(const char *name, const EntryFacts &facts, uint8_t *to) {
-    size_t name_length = strlen(name);
-    size_t length = entry_record_length(name_length);
-    // Written field by field: only `length` bytes belong to this entry.
-    kernel_dirent header{};
-    header.d_dev = facts.device;
-    header.d_pdev = facts.directory_device;
-    header.d_ino = (ino_t)facts.inode;
-    header.d_pino = (ino_t)facts.directory_inode;
-    header.d_reclen = (unsigned short)length;
-    memcpy(to, &header, offsetof(kernel_dirent, d_name));
-    memcpy(to + offsetof(kernel_dirent, d_name), name, name_length + 1);
-    memset(to + offsetof(kernel_dirent, d_name) + name_length + 1, 0,
-           length - offsetof(kernel_dirent, d_name) - name_length - 1);
-}
-
 void convert_volume(const host::Statfs64 &from, const VolumeFacts &facts, kernel_fs_info &to) {
     memset(&to, 0, sizeof to);
     to.dev = facts.device;

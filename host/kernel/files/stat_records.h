@@ -32,15 +32,34 @@ struct EntryFacts {
 };
 
 // The size of the system's record for a name of `name_length` characters.
-size_t entry_record_length(size_t name_length);
+inline size_t entry_record_length(size_t name_length) {
+    size_t length = offsetof(kernel_dirent, d_name) + name_length + 1;
+    return (length + 3) & ~(size_t)3;
+}
 
 // The conversions: one per record.
 void convert_status(const host::Statx &from, int32_t device, kernel_stat &to);
-// Writes entry_record_length(strlen(from.name)) bytes at `to`.
-void convert_entry(const host::Dirent64 &from, const EntryFacts &facts, uint8_t *to);
-// The same for an entry of the kernel's own listings (at most 257 bytes of
-// name).
-void write_entry(const char *name, const EntryFacts &facts, uint8_t *to);
+// Writes an entry of the kernel's own listings (at most 257 bytes of name):
+// entry_record_length(strlen(name)) bytes at `to`. Inline, for it runs once
+// for every entry a directory hands out.
+inline void write_entry(const char *name, const EntryFacts &facts, uint8_t *to) {
+    // Field by field: only the record's own bytes belong to this entry.
+    auto *record = (kernel_dirent *)to;
+    record->d_dev = facts.device;
+    record->d_pdev = facts.directory_device;
+    record->d_ino = (ino_t)facts.inode;
+    record->d_pino = (ino_t)facts.directory_inode;
+    char *out = record->d_name;
+    size_t name_length = 0;
+    while ((out[name_length] = name[name_length]) != 0) name_length++;
+    size_t length = entry_record_length(name_length);
+    record->d_reclen = (unsigned short)length;
+    for (size_t at = offsetof(kernel_dirent, d_name) + name_length + 1; at < length; at++) to[at] = 0;
+}
+// The same for a host entry.
+inline void convert_entry(const host::Dirent64 &from, const EntryFacts &facts, uint8_t *to) {
+    write_entry(from.name, facts, to);
+}
 
 struct VolumeFacts {
     int32_t device;

@@ -33,12 +33,21 @@ struct Area {
 
 constexpr int max_areas = 4096;
 Area areas[max_areas];
+// One past the highest slot ever used: slots are taken lowest first, so the
+// tables' walks stop here instead of reading every slot.
+int areas_end;
+
+struct UsedAreas {
+    Area *begin() const { return areas; }
+    Area *end() const { return areas + __atomic_load_n(&areas_end, __ATOMIC_ACQUIRE); }
+};
+UsedAreas used_areas() { return {}; }
 int32_t next_area_id = 1;
 KERNEL_MUTEX(areas_lock);
 
 Area *find_by_id(int32_t id) {
     if (id <= 0) return nullptr;
-    for (auto &area : areas)
+    for (auto &area : used_areas())
         if (area.id == id) return &area;
     return nullptr;
 }
@@ -50,7 +59,7 @@ int last_found;
 Area *find_containing(uint32_t address) {
     Area &hint = areas[last_found];
     if (hint.id && address - hint.address < hint.size) return &hint;
-    for (auto &area : areas)
+    for (auto &area : used_areas())
         if (area.id && address - area.address < area.size) {
             __atomic_store_n(&last_found, (int)(&area - areas), __ATOMIC_RELEASE);
             return &area;
@@ -71,6 +80,8 @@ int32_t add_record(const char *name, uint32_t address, uint32_t size, uint32_t l
                    uint32_t protection, bool owns_mapping) {
     for (auto &area : areas) {
         if (area.id) continue;
+        int slot = (int)(&area - areas);
+        if (slot >= areas_end) __atomic_store_n(&areas_end, slot + 1, __ATOMIC_RELEASE);
         area.id = next_area_id++;
         copy_string(area.name, name ? name : "", sizeof area.name);
         area.address = address;
@@ -102,14 +113,14 @@ void fill_info(const Area &area, kernel_area_info *info) {
 bool valid_size(uint32_t size) { return size && (size % page_size) == 0 && size <= user_high - user_low; }
 
 bool fd_shared_elsewhere(const Area &self) {
-    for (auto &area : areas)
+    for (auto &area : used_areas())
         if (&area != &self && area.id && area.shared_fd == self.shared_fd) return true;
     return false;
 }
 
 uint32_t largest_sharing(int32_t fd) {
     uint32_t largest = 0;
-    for (auto &area : areas)
+    for (auto &area : used_areas())
         if (area.id && area.shared_fd == fd && area.size > largest) largest = area.size;
     return largest;
 }
@@ -261,7 +272,7 @@ int32_t register_image_area(const char *name, uint32_t address, uint32_t size, u
 
 void forget_image_areas(uint32_t address, uint32_t size) {
     MutexHolder holder(areas_lock);
-    for (auto &area : areas)
+    for (auto &area : used_areas())
         if (area.id && area.image_segment && area.address - address < size) area.id = 0;
 }
 
@@ -287,7 +298,7 @@ int32_t make_area(const char *name, uint32_t *address, int32_t address_spec, uin
 namespace {
 Area *largest_of(int32_t fd) {
     Area *largest = nullptr;
-    for (auto &area : areas)
+    for (auto &area : used_areas())
         if (area.id && area.shared_fd == fd && (!largest || area.size > largest->size)) largest = &area;
     return largest;
 }
@@ -313,7 +324,7 @@ long copy_of_memory_file(const Area &source) {
 Mutex &area_table_mutex() { return areas_lock; }
 
 void make_areas_private_after_fork() {
-    for (auto &area : areas) {
+    for (auto &area : used_areas()) {
         if (!area.id || area.shared_fd < 0 || area.image_segment) continue;
         int32_t old_fd = area.shared_fd;
         long fd = copy_of_memory_file(*largest_of(old_fd));
@@ -402,7 +413,7 @@ int32_t kcall_find_area(const char *name) {
     char wanted[64];
     copy_string(wanted, name, sizeof wanted);
     MutexHolder holder(areas_lock);
-    for (auto &area : areas)
+    for (auto &area : used_areas())
         if (area.id && compare_strings(area.name, wanted) == 0) return area.id;
     return ERR_NAME_NOT_FOUND;
 }
@@ -432,7 +443,7 @@ int32_t kcall__get_next_area_info(int32_t team, int32_t *cookie, kernel_area_inf
     if (!cookie || !info || size < sizeof *info) return ERR_BAD_VALUE;
     MutexHolder holder(areas_lock);
     const Area *next = nullptr;
-    for (auto &area : areas)
+    for (auto &area : used_areas())
         if (area.id > *cookie && (!next || area.id < next->id)) next = &area;
     if (!next) return ERR_BAD_VALUE;
     fill_info(*next, info);

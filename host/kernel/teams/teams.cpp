@@ -16,6 +16,7 @@
 #include "core/support.h"
 #include "files/descriptors.h"
 #include "files/linux_files.h"
+#include "files/node_volumes.h"
 #include "files/paths.h"
 #include "memory/areas.h"
 #include "threads/thread_table.h"
@@ -165,6 +166,7 @@ int32_t kcall__kwait_for_team_(int32_t team, uint32_t flags, int32_t *reported, 
     long result = host::call(nr_wait4, team, (long)&status, options, 0);
     if (host::failed(result)) return status_from_host(result);
     if (result == 0) return ERR_WOULD_BLOCK;
+    names_changed();  // the child may have renamed or removed what this team knows
     Report report = decode_status(status);
     if (reported) *reported = (int32_t)result;
     if (reason) *reason = report.reason;

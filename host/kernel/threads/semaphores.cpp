@@ -37,6 +37,8 @@ struct Semaphore {
 
 constexpr int32_t max_semaphores = 4096;
 Semaphore semaphores[max_semaphores];
+// One past the highest slot ever used (slots are taken lowest first).
+int32_t semaphores_end;
 uint32_t generations[max_semaphores];
 KERNEL_MUTEX(semaphores_lock);
 
@@ -132,7 +134,11 @@ Mutex &semaphore_table_mutex() { return semaphores_lock; }
 // In a forked child the waiters (threads of the parent) are gone; the
 // counts stay as they were.
 void forget_semaphore_waiters_after_fork() {
-    for (auto &semaphore : semaphores) {
+    // Only slots with waiters are written: a page the child does not write
+    // stays shared with the parent.
+    for (int32_t slot = 0; slot < semaphores_end; slot++) {
+        Semaphore &semaphore = semaphores[slot];
+        if (!semaphore.first && !semaphore.last && !semaphore.waiting_count) continue;
         semaphore.first = semaphore.last = nullptr;
         semaphore.waiting_count = 0;
     }
@@ -140,8 +146,8 @@ void forget_semaphore_waiters_after_fork() {
 int32_t semaphores_in_use() {
     MutexHolder holder(semaphores_lock);
     int32_t count = 0;
-    for (const auto &semaphore : semaphores)
-        if (semaphore.id) count++;
+    for (int32_t slot = 0; slot < semaphores_end; slot++)
+        if (semaphores[slot].id) count++;
     return count;
 }
 int32_t semaphore_table_size() { return max_semaphores; }
@@ -159,6 +165,7 @@ int32_t kcall_create_sem(int32_t count, const char *name) {
     for (int32_t slot = 0; slot < max_semaphores; slot++) {
         Semaphore &semaphore = semaphores[slot];
         if (semaphore.id) continue;
+        if (slot >= semaphores_end) semaphores_end = slot + 1;
         uint32_t generation = ++generations[slot] % (0x7FFFFFFF / max_semaphores);
         memset(&semaphore, 0, sizeof semaphore);
         memcpy(semaphore.name, own_name, sizeof semaphore.name);

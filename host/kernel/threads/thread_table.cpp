@@ -11,6 +11,15 @@ KERNEL_MUTEX(threads_lock);
 namespace {
 
 Thread threads[max_threads];
+// One past the highest slot ever handed out (slots are taken lowest first;
+// slot 0 is the main thread's): the table's walks stop here.
+int threads_end = 1;
+
+struct UsedThreads {
+    Thread *begin() const { return threads; }
+    Thread *end() const { return threads + __atomic_load_n(&threads_end, __ATOMIC_ACQUIRE); }
+};
+UsedThreads used_threads() { return {}; }
 
 // The region map: the team's range in cells of 64 KiB; a cell holds the slot
 // (plus one) of the thread whose region covers the cell's first byte. A
@@ -44,7 +53,7 @@ void set_cells(const Thread &thread, int16_t value) {
 
 // Lock-free: a request may land on a thread that holds the table's lock.
 Thread *by_host_id(int32_t id) {
-    for (auto &thread : threads)
+    for (auto &thread : used_threads())
         if (thread.life != unused && thread.id == id) return &thread;
     return nullptr;
 }
@@ -109,7 +118,7 @@ int32_t current_thread() {
 Thread *find_thread_record(int32_t id) {
     if (id <= 0) return nullptr;
     if (Thread *self = current(); self && self->id == id) return self;
-    for (auto &thread : threads)
+    for (auto &thread : used_threads())
         if (thread.life != unused && thread.id == id) return &thread;
     return nullptr;
 }
@@ -174,16 +183,22 @@ Thread *thread_of_guard(uint32_t address) {
     return below || above ? thread : nullptr;
 }
 
+Thread *handed_out(Thread &thread) {
+    int slot = (int)(&thread - threads);
+    if (slot >= threads_end) __atomic_store_n(&threads_end, slot + 1, __ATOMIC_RELEASE);
+    return &thread;
+}
+
 Thread *free_thread_slot() {
     for (auto &thread : threads)
-        if (thread.life == unused) return &thread;
-    for (auto &thread : threads)
+        if (thread.life == unused) return handed_out(thread);
+    for (auto &thread : used_threads())
         if (thread.life == finished && !thread.owns_stack && !thread.joiners) return &thread;
     return nullptr;
 }
 
 void keep_only_after_fork(Thread &self) {
-    for (auto &thread : threads) {
+    for (auto &thread : used_threads()) {
         if (&thread == &self || thread.life == unused) continue;
         give_back_stack(thread);
         thread = Thread{};
@@ -200,7 +215,7 @@ void keep_only_after_fork(Thread &self) {
 
 // Gives back the stacks of threads the host reports gone.
 void reap_gone_threads() {
-    for (auto &thread : threads)
+    for (auto &thread : used_threads())
         if (thread.life == finished && thread.owns_stack && __atomic_load_n(&thread.host_tid, __ATOMIC_ACQUIRE) == 0)
             give_back_stack(thread);
 }
