@@ -1,6 +1,7 @@
 // spawn_thread and the start function every thread it makes runs first: the
 // thread data block lives in that function's frame, so it lasts exactly as
 // long as the thread.
+#include "runtime/known_stacks.h"
 #include "runtime/thread_data.h"
 #include "kernel/syscalls.h"
 #include <native.h>
@@ -32,8 +33,10 @@ int32_t start_thread(void *raw_record) {
     block_in_use(block);
 
     uint32_t stacks[4];
-    if (_kget_thread_stacks_(find_thread(nullptr), stacks) == 0)
+    if (_kget_thread_stacks_(find_thread(nullptr), stacks) == 0) {
         _data_offset_thread_ = (int32_t)(stacks[3] - (uint32_t)header_end);
+        known_stacks::remember_thread(stacks[2], stacks[3]);
+    }
 
     auto *record = (StartRecord *)raw_record;
     thread_entry function = record->function;
@@ -42,6 +45,7 @@ int32_t start_thread(void *raw_record) {
 
     int32_t result = function(argument);
     _thread_do_exit_notification();
+    known_stacks::forget_thread(known_stacks::stack_pointer());
     block_in_use(block);
     return result;
 }

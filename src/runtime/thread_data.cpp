@@ -51,6 +51,13 @@ EntryHeader *lookup(BlockHeader *header, int32_t tag) {
 
 }  // namespace
 
+void *thread_data::quiet_find(uint32_t header_end, int32_t tag) {
+    auto *header = (BlockHeader *)(header_end - sizeof(BlockHeader));
+    if (header->magic != thread_data::magic) return nullptr;
+    EntryHeader *entry = lookup(header, tag);
+    return entry ? entry + 1 : nullptr;
+}
+
 extern "C" {
 
 void *_thread_find_data(int32_t tag) {

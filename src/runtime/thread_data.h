@@ -27,4 +27,9 @@ constexpr BlockHeader header_template = {magic, block_size, 0};
 constexpr int32_t errno_tag = 0x72726E6F;          // 'rrno'
 constexpr int32_t exit_callbacks_tag = 0x74646362;  // 'tdcb'
 
+// The data of the entry with `tag` in the block whose header ends at
+// `header_end`; null, without a message, when there is no block there or
+// no such entry.
+void *quiet_find(uint32_t header_end, int32_t tag);
+
 }  // namespace thread_data

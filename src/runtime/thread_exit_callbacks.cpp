@@ -1,5 +1,6 @@
 // Exit callbacks: functions a thread registers to run, newest first, when it
 // ends through its function's return or exit_thread.
+#include "runtime/known_stacks.h"
 #include "runtime/thread_data.h"
 #include "kernel/syscalls.h"
 #include <stdlib.h>
@@ -47,6 +48,7 @@ void _thread_do_exit_notification(void) {
 
 void exit_thread(status_code status) {
     _thread_do_exit_notification();
+    known_stacks::forget_thread(known_stacks::stack_pointer());
     _kexit_thread_(status);
 }
 

@@ -1,31 +1,40 @@
 // strcmp: compares up to the first difference or the end of `a`; the result
 // is the difference of the unsigned bytes there (0 when the strings match).
-// Sixteen bytes of each string at a time while neither chunk reaches into
-// the next page; byte by byte across a page boundary.
-#include "string/byte_vectors.h"
+// Bytes until `a` is at a word boundary, then a word of each string at a
+// time while the word of `b` stays inside its page; the word that differs
+// or holds the end of `a` is finished byte by byte.
+#include "string/byte_words.h"
 #include <string.h>
 
-using namespace byte_vectors;
+using namespace byte_words;
+
+namespace {
+
+// The result within the next word, known to hold a difference or a NUL.
+int in_word(const unsigned char *left, const unsigned char *right) {
+    for (;; left++, right++) {
+        if (*left == 0 || *left != *right) return *left - *right;
+    }
+}
+
+}  // namespace
 
 extern "C" int strcmp(const char *a, const char *b) {
     const unsigned char *left = (const unsigned char *)a;
     const unsigned char *right = (const unsigned char *)b;
-    const Chunk zero = repeated(0);
     for (;;) {
-        if (chunk_fits_page(left) && chunk_fits_page(right)) {
-            Chunk left_bytes = load(left);
-            uint32_t stop = (~equal_bits(left_bytes, load(right)) & 0xFFFF) | equal_bits(left_bytes, zero);
-            if (stop) {
-                unsigned offset = first_bit(stop);
-                return left[offset] - right[offset];
-            }
-            left += chunk_size;
-            right += chunk_size;
-            continue;
-        }
-        // Up to the next page boundary of either string, one byte at a time.
-        for (unsigned count = 0; count < chunk_size; count++, left++, right++) {
+        for (; !is_aligned(left); left++, right++) {
             if (*left == 0 || *left != *right) return *left - *right;
         }
+        for (uintptr_t words = words_before_page_end(right); words > 0; words--) {
+            uint32_t word = load_aligned(left);
+            if (word != load(right) || zero_bytes(word) != 0) return in_word(left, right);
+            left += word_size;
+            right += word_size;
+        }
+        // Fewer than 4 bytes of b's page are left: one byte across.
+        if (*left == 0 || *left != *right) return *left - *right;
+        left++;
+        right++;
     }
 }

@@ -250,6 +250,36 @@ void errno_of_a_thread()
     errno = 0;
 }
 
+// A killed thread never reaches the end of its start function, so what the
+// library learnt about its stack stays behind; the threads that start after
+// it, likely on the same stack, still get errno words of their own.
+int32_t set_errno_and_wait(void *argument)
+{
+    errno = EIO;
+    atomic_add((volatile int32_t *)argument, 1);
+    for (;;) snooze(1000);
+}
+
+void errno_after_a_killed_thread()
+{
+    harness_group("errno of the threads after a killed one starts at 0");
+    volatile int32_t ready = 0;
+    thread_ident victim = spawn(set_errno_and_wait, (void *)&ready);
+    CHECK(victim >= 0);
+    CHECK_EQ(resume_thread(victim), 0);
+    CHECK(wait_for_word(&ready, 1));
+    CHECK_EQ(kill_thread(victim), 0);
+    join_thread(victim);
+    for (int i = 0; i < 3; i++) {
+        ErrnoView view = {1, nullptr, nullptr, 0};
+        CHECK_EQ(run_spawned(look_at_errno, &view), 0);
+        CHECK_EQ(view.initial, 0);
+        CHECK(view.address != nullptr && view.address == view.entry);
+        CHECK_EQ(view.after, ENOENT);
+    }
+    CHECK_EQ(errno, 0);
+}
+
 // Threads that run together: each keeps its own errno value while the
 // others set theirs.
 constexpr int pair_count = 2;
@@ -398,6 +428,7 @@ int main()
     exit_callbacks();
     start_record();
     errno_of_a_thread();
+    errno_after_a_killed_thread();
     errno_without_room();
     contention();
     without_memory();

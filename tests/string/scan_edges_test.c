@@ -143,6 +143,31 @@ static void page_edges(void)
     CHECK_EQ(failures, 0);
 }
 
+/* strcmp reads b a word at a time only inside one page: b crossing from one
+ * page into the next at every place, a against it at every alignment, with
+ * the deciding byte (a difference or the end) before, at and after the
+ * boundary. */
+static void across_a_page(void)
+{
+    harness_group("strcmp of a string that crosses into the next page");
+    static unsigned char pages[2 * PAGE] __attribute__((aligned(4096)));
+    static unsigned char a[64] __attribute__((aligned(64)));
+    unsigned char *boundary = pages + PAGE;
+    int failures = 0;
+    for (size_t before = 1; before <= 12; before++)
+        for (size_t shift = 0; shift < 4; shift++)
+            for (size_t at = 0; at < 24; at++) {
+                unsigned char *t = boundary - before, *s = a + shift;
+                for (size_t i = 0; i < 30; i++) s[i] = t[i] = (unsigned char)('a' + i % 26);
+                s[30] = t[30] = 0;
+                failures += strcmp((char *)s, (char *)t) != 0;
+                t[at] = (unsigned char)(at % 2 ? 0 : t[at] + 1);
+                failures += strcmp((char *)s, (char *)t) != reference_strcmp(s, t);
+                failures += strcmp((char *)t, (char *)s) != reference_strcmp(t, s);
+            }
+    CHECK_EQ(failures, 0);
+}
+
 /* Random texts over small alphabets (so that patterns repeat themselves,
  * the hard case of a linear search) against the naive search. */
 static void strstr_against_reference(void)
@@ -184,6 +209,7 @@ int main(void)
 {
     alignments();
     page_edges();
+    across_a_page();
     strstr_against_reference();
     return harness_finish();
 }

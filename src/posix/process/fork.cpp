@@ -8,6 +8,7 @@
 #include "memory/main_heap.h"
 #include "posix/signals/alarm_state.h"
 #include "runtime/image_routines.h"
+#include "runtime/known_stacks.h"
 #include "runtime/library_semaphores.h"
 #include "stdio/stream_lock.h"
 #include "support/posix_edge.h"
@@ -27,6 +28,7 @@ int handler_count;
 
 void rebuild_child_state() {
     __main_thread_id = find_thread(nullptr);
+    known_stacks::forget_all();
     recreate_library_semaphores();
     main_heap_after_fork_child();
     image_add_on_lock().initialise("addon lock");

@@ -82,9 +82,15 @@ public:
         add(high);
     }
 
-    void multiply_power_of_ten(int exponent) {
-        multiply_power_of_five(exponent);
-        shift_left(exponent);
+    // this - other, for other not larger than this.
+    void subtract(const BigInteger &other) {
+        int64_t borrow = 0;
+        for (int i = 0; i < length_; i++) {
+            int64_t difference = (int64_t)words_[i] - (i < other.length_ ? other.words_[i] : 0) - borrow;
+            words_[i] = (uint32_t)difference;
+            borrow = difference < 0;
+        }
+        while (length_ > 0 && words_[length_ - 1] == 0) length_--;
     }
 
     // -1, 0 or 1 as this is smaller than, equal to or larger than other.

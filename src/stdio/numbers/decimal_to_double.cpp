@@ -53,27 +53,63 @@ struct Binary {
     }
 };
 
-// The decimal value as the comparisons need it: for a non-negative
-// exponent the value itself as an integer; for a negative one the digits and
-// the power of ten that divides them.
+// The decimal value as the comparisons need it: numerator / denominator x
+// 2^power_of_two. The power of ten of the digits splits into a power of
+// five (multiplying the numerator, or for a negative exponent the
+// denominator) and a power of two, which keeps the integers small.
 struct ExactValue {
     BigInteger numerator;
     BigInteger denominator;
+    int power_of_two;
 };
 
-// Sign of (numerator / denominator) - (midpoint between b and the value one
-// unit above it), computed exactly: numerator x 2^(1 - exponent) against
-// (2 x mantissa + 1) x denominator (each side shifted by what is positive).
+// Sign of the value - (midpoint between b and the value one unit above it),
+// computed exactly: numerator against (2 x mantissa + 1) x denominator x
+// 2^(exponent - 1 - power_of_two), the power of two moved to whichever side
+// keeps it positive.
 int compare_with_midpoint_above(const ExactValue &value, Binary b) {
     BigInteger left = value.numerator;
     BigInteger right = value.denominator;
     right.multiply(2 * b.mantissa + 1);
-    int binary_exponent = b.exponent - 1;
+    int binary_exponent = b.exponent - 1 - value.power_of_two;
     if (binary_exponent >= 0)
         right.shift_left(binary_exponent);
     else
         left.shift_left(-binary_exponent);
     return left.compare(right);
+}
+
+// Where the decimal value lies against the rounding interval of b (the
+// values within half a unit of it), from one exact difference: value -
+// mantissa x 2^exponent against half a unit, 2^(exponent - 1), both scaled
+// to integers. Positive: above the midpoint above b; negative: below the
+// midpoint below; 0: inside. At a midpoint itself, `at_midpoint` says which
+// (1 above, -1 below) and the result is 0. Only for a mantissa above the
+// smallest, where the interval is the same on both sides.
+int place_in_interval(const ExactValue &value, Binary b, int &at_midpoint) {
+    BigInteger scaled_value = value.numerator;
+    BigInteger scaled_b = value.denominator;
+    BigInteger half_unit = value.denominator;
+    scaled_b.multiply(2 * b.mantissa);
+    int binary_exponent = b.exponent - 1 - value.power_of_two;
+    if (binary_exponent >= 0) {
+        scaled_b.shift_left(binary_exponent);
+        half_unit.shift_left(binary_exponent);
+    } else {
+        scaled_value.shift_left(-binary_exponent);
+    }
+    at_midpoint = 0;
+    int side = scaled_value.compare(scaled_b);
+    if (side == 0) return 0;
+    BigInteger &larger = side > 0 ? scaled_value : scaled_b;
+    larger.subtract(side > 0 ? scaled_b : scaled_value);
+    int against_half = larger.compare(half_unit);
+    if (against_half < 0) return 0;
+    if (against_half == 0) {
+        at_midpoint = side;
+        return 0;
+    }
+    return side;
 }
 
 // Brings x (positive, normal) to [1, 2), adding its binary exponent to
@@ -131,12 +167,28 @@ ConvertedValue exact_conversion(const char *digits, int count, int32_t exponent)
     for (int i = 0; i < taken; i++) leading = leading * 10 + (uint64_t)(digits[i] - '0');
     Binary candidate = estimate(leading, exponent + (count - taken));
 
-    ExactValue value = {digits_as_integer(digits, count), BigInteger(1)};
+    ExactValue value = {digits_as_integer(digits, count), BigInteger(1), (int)exponent};
     if (exponent >= 0)
-        value.numerator.multiply_power_of_ten(exponent);
+        value.numerator.multiply_power_of_five(exponent);
     else
-        value.denominator.multiply_power_of_ten(-exponent);
+        value.denominator.multiply_power_of_five(-exponent);
     for (;;) {
+        if (candidate.mantissa != hidden_bit) {
+            int at_midpoint;
+            int side = place_in_interval(value, candidate, at_midpoint);
+            if (side > 0) {
+                candidate.step_up();
+                continue;
+            }
+            if (side < 0) {
+                candidate.step_down();
+                continue;
+            }
+            // A tie goes to the even mantissa.
+            if (at_midpoint > 0 && (candidate.mantissa & 1)) candidate.step_up();
+            if (at_midpoint < 0 && (candidate.mantissa & 1)) candidate.step_down();
+            break;
+        }
         int above = compare_with_midpoint_above(value, candidate);
         if (above > 0) {
             candidate.step_up();

@@ -11,13 +11,40 @@
 // is used up and nothing more was read.
 constexpr int not_read = -2;
 
+// A stream of the stream table is read with the inline claims that other
+// threads may race with. A record outside the table (the string stream of
+// sscanf, on one call's stack) is never shared: it is read with plain
+// instructions, and a character just taken from its window is given back by
+// stepping the window back over it, which leaves the record as ungetc would
+// leave it once the character is read again.
 class StreamReader {
 public:
-    explicit StreamReader(FILE *stream) : stream_(stream) {}
-    int get() { return __stdio_get_inline(stream_); }
-    void give_back(int c) { ungetc(c, stream_); }
+    explicit StreamReader(FILE *stream) : stream_(stream), private_(!in_stream_table(stream)) {}
+    int get() {
+        if (!private_) return __stdio_get_inline(stream_);
+        if (stream_->direction == reading && stream_->buf_left > 0) {
+            stream_->buf_left--;
+            return *stream_->buf_next++;
+        }
+        return __get_char(stream_);
+    }
+    void give_back(int c) {
+        if (private_ && stream_->direction == reading && stream_->buf_next > stream_->buf_base &&
+            stream_->buf_next[-1] == (unsigned char)c) {
+            stream_->buf_next--;
+            stream_->buf_left++;
+            return;
+        }
+        ungetc(c, stream_);
+    }
 private:
+    static constexpr int reading = 2;  // the direction of a stream reading its window
+    static bool in_stream_table(const FILE *stream) {
+        uintptr_t offset = (uintptr_t)stream - (uintptr_t)_files;
+        return offset < sizeof _files;
+    }
     FILE *stream_;
+    bool private_;
 };
 
 class TextReader {

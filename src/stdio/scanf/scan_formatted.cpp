@@ -17,9 +17,9 @@ struct Scan {
     int conversions = 0;       // completed fields, assigned or suppressed
 
     explicit Scan(FILE *source) : stream(source), reader(source) {}
-    int get() { return __stdio_get_inline(stream); }
+    int get() { return reader.get(); }
     void give_back(int c) {
-        if (c != EOF) ungetc(c, stream);
+        if (c != EOF) reader.give_back(c);
     }
     // Reads past white space, counting it; gives back the first other
     // character and returns it.
