@@ -33,6 +33,17 @@ INSERT INTO big SELECT i, replace(printf('%.*c', i * 500, 'x'), 'x', char(97 + i
 UPDATE big SET b = CAST(t AS BLOB) WHERE id % 3 = 0;
 SELECT sum(length(t)), sum(length(b)), count(DISTINCT substr(t, 1, 1)) FROM big;
 SELECT id, length(t), hex(substr(b, 1, 4)), substr(t, -3) FROM big WHERE id IN (1, 9, 27, 40);
+-- Every row out into a CSV file and in again.
+.mode csv
+.output generated-rows.csv
+SELECT id, k, s, x, length(pad) FROM r;
+.output stdout
+CREATE TABLE back(id INTEGER PRIMARY KEY, k INTEGER, s TEXT, x REAL, n INTEGER);
+.import generated-rows.csv back
+.mode list
+SELECT count(*), sum(k), sum(n), count(*) FILTER (WHERE back.s = (SELECT s FROM r WHERE r.id = back.id)) FROM back;
+SELECT count(*) FROM back JOIN r USING (id) WHERE back.x != r.x;
+SELECT length(readfile('generated-rows.csv'));
 -- Deleting most rows, giving the free pages back, and reorganising.
 DELETE FROM r WHERE id % 10 != 0;
 DELETE FROM big WHERE id > 5;

@@ -26,6 +26,8 @@ SELECT json_array(1, 'two', 3.5, NULL), json_object('k', 1, 'v', json('[1]')), j
 SELECT json_group_array(n) FROM (SELECT 1 AS n UNION ALL SELECT 2.25 UNION ALL SELECT 'q');
 SELECT key, value, type FROM json_each('{"x":1,"y":[2],"z":"s"}');
 SELECT json_set('{"a":1}', '$.b', 2.5e10), json_remove('[1,2,3]', '$[1]'), json_type('1e400');
+-- The clock, read through the file layer's time: only its plausibility.
+SELECT julianday('now') > 2461000, typeof(unixepoch('now')), datetime('now') = datetime(unixepoch('now'), 'unixepoch');
 -- Dates and times, all from fixed inputs.
 SELECT date('2026-12-15'), time('13:45:30.125'), datetime('2026-12-15 13:45'), julianday('2026-12-15 12:00');
 SELECT date('2024-02-29', '+1 year'), date('2024-01-31', '+1 month'), date('2026-12-15', 'start of month', '-1 day');
