@@ -8,26 +8,30 @@ port_build() {
     # with $CC.
     mkdir -p amalgamation
     (cd amalgamation && CC=gcc ../configure --disable-tcl >/dev/null && make sqlite3.c shell.c >/dev/null)
-    # __minux is the shell's switch for systems without getrusage (its
-    # .timer command is left out). The unix file layer locks databases with
-    # fcntl record locks, which this system does not have, and has no switch
-    # to leave them out; nor has the shell one for utimes.
+    # For this system: __minux is the shell's switch for systems without
+    # getrusage (its .timer command is left out). The unix file layer's
+    # default is "unix-dotfile", which locks with a lock directory instead of
+    # fcntl record locks, which the system does not have; HAVE_UTIME makes
+    # that layer touch its lock with utime. sqlite3/system.h supplies the
+    # names that code no switch removes still refers to (see there).
     local flags=""
-    [ "$PORT_LIBRARY" = tessera ] && flags="-D__minux"
+    [ "$PORT_LIBRARY" = tessera ] &&
+        flags="-D__minux -DSQLITE_DEFAULT_UNIX_VFS=\"unix-dotfile\" -DHAVE_UTIME -include $PORT_RECIPES/sqlite3/system.h"
     $CC -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL $flags \
         -Iamalgamation -o sqlite3-shell amalgamation/shell.c amalgamation/sqlite3.c
 }
 
 port_test() {
     local script failed=0 name
+    # Local times in the scripts are those of one fixed zone.
+    export TZ=Europe/Berlin
     for script in "$PORT_RECIPES"/sqlite3/*.sql; do
         name=$(basename "$script" .sql)
         [ "$name" = job ] && continue
-        rm -f "$name.db"
+        rm -rf "$name.db" "$name.db.lock" "$name"-*
         ./sqlite3-shell "$name.db" < "$script" > "$name.out" 2>&1
         if [ -n "${PORT_REFERENCE:-}" ]; then
-            rm -f "$PORT_REFERENCE/$name.db"
-            (cd "$PORT_REFERENCE" && ./sqlite3-shell "$name.db" < "$script" > "$name.expected" 2>&1)
+            (cd "$PORT_REFERENCE" && rm -rf "$name.db" "$name.db.lock" "$name"-* && ./sqlite3-shell "$name.db" < "$script" > "$name.expected" 2>&1)
             if cmp -s "$name.out" "$PORT_REFERENCE/$name.expected"; then
                 echo "sqlite3: $name passed"
             else
@@ -40,6 +44,6 @@ port_test() {
 }
 
 port_job() {
-    rm -f job.db
+    rm -rf job.db job.db.lock
     ./sqlite3-shell job.db < "$PORT_RECIPES/sqlite3/job.sql" > /dev/null
 }
