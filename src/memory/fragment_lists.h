@@ -54,11 +54,12 @@ inline uint32_t fragment_shift(uint32_t size) { return size <= 8 ? 3 : 32 - (uin
 
 // Out of line (fragments.cpp): a fresh block cut for list `shift`, its
 // fragment 0 handed out; the next fragment not yet linked, linked behind
-// `last`; freeing the last fragment in use of a block.
-void *cut_fresh_block(heap_descriptor *heap, heap_operations *table, uint32_t shift);
+// `last`; freeing the last fragment in use of a block. The two called from
+// malloc and free take their first arguments in registers.
+__attribute__((regparm(3))) void *cut_fresh_block(heap_descriptor *heap, heap_operations *table, uint32_t shift);
 Link *link_next_unlinked(FragmentBlock &block, uint32_t base, Link *last);
-void free_last_fragment(heap_descriptor *heap, heap_operations *table, FragmentBlock &block, uint32_t index,
-                        uint32_t address);
+__attribute__((regparm(3))) void free_last_fragment(heap_descriptor *heap, heap_operations *table,
+                                                   FragmentBlock &block, uint32_t index, uint32_t address);
 
 inline void count_fragment_taken(heap_descriptor *heap, uint32_t size) {
     heap->chunks_used += 1;

@@ -45,10 +45,18 @@ UsedAreas used_areas() { return {}; }
 int32_t next_area_id = 1;
 KERNEL_MUTEX(areas_lock);
 
+// The area last found by id (under the lock): the heap resizes its area
+// again and again.
+int last_found_by_id;
+
 Area *find_by_id(int32_t id) {
     if (id <= 0) return nullptr;
+    if (areas[last_found_by_id].id == id) return &areas[last_found_by_id];
     for (auto &area : used_areas())
-        if (area.id == id) return &area;
+        if (area.id == id) {
+            last_found_by_id = (int)(&area - areas);
+            return &area;
+        }
     return nullptr;
 }
 
