@@ -1,9 +1,9 @@
-// memset: fills with the low byte of `value`. Blocks of 16 bytes or more get
-// single bytes up to a 4-byte boundary, then whole words (four per step),
-// then the bytes that are left; shorter blocks byte by byte. From 256 bytes
-// on the bulk goes sixteen bytes per store instead: under an emulator a
-// vector store costs about what a word store does, and setting up the
-// pattern is paid back long before that size.
+// memset: fills with the low byte of `value`. From 4 bytes on it stores
+// words: one where the block starts and one where it ends, which may overlap
+// the others, and aligned words between; shorter blocks byte by byte. From
+// 256 bytes on the bulk goes sixteen bytes per store instead: under an
+// emulator a vector store costs about what a word store does, and setting
+// up the pattern is paid back long before that size.
 #include "string/byte_vectors.h"
 #include "string/byte_words.h"
 #include <string.h>
@@ -14,6 +14,8 @@ namespace {
 
 constexpr size_t vector_fill_from = 256;
 
+inline void store(void *address, uint32_t value) { *(LooseWord *)address = value; }
+
 }  // namespace
 
 extern "C" void *memset(void *destination, int value, size_t length) {
@@ -23,17 +25,21 @@ extern "C" void *memset(void *destination, int value, size_t length) {
         byte_vectors::fill_wide(to, byte, length);
         return destination;
     }
-    if (length >= 4 * word_size) {
-        for (; !is_aligned(to); length--) *to++ = byte;
-        uint32_t pattern = byte * ones;
-        for (; length >= 4 * word_size; length -= 4 * word_size, to += 4 * word_size) {
-            store_aligned(to, pattern);
-            store_aligned(to + 4, pattern);
-            store_aligned(to + 8, pattern);
-            store_aligned(to + 12, pattern);
-        }
-        for (; length >= word_size; length -= word_size, to += word_size) store_aligned(to, pattern);
+    if (length < word_size) {
+        for (; length > 0; length--) *to++ = byte;
+        return destination;
     }
-    for (; length > 0; length--) *to++ = byte;
+    uint32_t pattern = byte * ones;
+    unsigned char *end = to + length;
+    store(to, pattern);
+    store(end - word_size, pattern);
+    auto *word = (unsigned char *)(((uintptr_t)to + word_size) & ~(word_size - 1));
+    for (; word + 4 * word_size <= end; word += 4 * word_size) {
+        store_aligned(word, pattern);
+        store_aligned(word + 4, pattern);
+        store_aligned(word + 8, pattern);
+        store_aligned(word + 12, pattern);
+    }
+    for (; word + word_size <= end; word += word_size) store_aligned(word, pattern);
     return destination;
 }

@@ -108,9 +108,9 @@ static void fills(void)
         for (size_t offset = 0; offset < 8; offset++)
             for (size_t length = 0; length <= 40; length++)
                 fill_case(offset, values[v], length, SMALL_ARENA);
-    /* Around the size from which whole 16-byte stores are used, at every
-     * offset from a 16-byte boundary. */
-    static const size_t wide[] = {127, 128, 129, 143, 144, 145, 191, 200};
+    /* Sizes of word fills and of 16-byte fills, and around the size where
+     * one gives way to the other, at every offset from a 16-byte boundary. */
+    static const size_t wide[] = {127, 128, 129, 143, 144, 145, 191, 200, 255, 256, 257, 271};
     for (size_t i = 0; i < COUNT_OF(wide); i++)
         for (size_t offset = 0; offset < 16; offset++)
             fill_case(offset, 0x1C3, wide[i], LARGE_ARENA);
