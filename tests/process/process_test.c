@@ -223,6 +223,26 @@ static void exec_with_vector(void)
     execv(PROCESS_CHILD, arguments);
 }
 
+static void exec_constant_vector(void)
+{
+    /* A vector in read-only data: exec must not store into it. */
+    static char *const arguments[] = {"constant", "exit", "48", NULL};
+    execv(PROCESS_CHILD, arguments);
+}
+
+static void exec_long_vector(void)
+{
+    /* More entries than an exec copies on its stack. */
+    static char *arguments[301];
+    arguments[0] = "long";
+    arguments[1] = "arguments";
+    for (int i = 2; i < 300; i++) arguments[i] = "x";
+    int fd = open("/dev/null", O_WRONLY);
+    dup2(fd, 1);
+    close(fd);
+    execv(PROCESS_CHILD, arguments);
+}
+
 static void exec_with_list(void)
 {
     execl(PROCESS_CHILD, "x", "exit", "43", NULL);
@@ -337,12 +357,21 @@ static void exec_family(void)
     CHECK_EQ(in_child(search_fails), 46);
     CHECK_EQ(in_child(search_random_paths), 47);
 
-    harness_group("a failed exec returns with the kernel's code; the vector's first entry is the path");
+    harness_group("the caller's vector is left as it was: constant vectors, long vectors, failed execs");
+    CHECK_EQ(in_child(exec_constant_vector), 48);
+    CHECK_EQ(in_child(exec_long_vector), 300 & 0xff); /* the exit value is argc, cut to 8 bits */
+    /* A shell tries each folder of PATH with the path built in one buffer
+       from the vector's first entry; a failed exec must not point that entry
+       at the buffer. */
     char *arguments[] = {"first", "exit", "1", NULL};
+    char candidate[64];
+    strcpy(candidate, "/nonexistent/program");
     errno = 0;
-    CHECK_EQ(execve("/nonexistent/program", arguments, NULL), -1);
+    CHECK_EQ(execve(candidate, arguments, NULL), -1);
     CHECK_EQ(errno, ERR_ENTRY_NOT_FOUND);
-    CHECK_TEXT(arguments[0], "/nonexistent/program");
+    CHECK_TEXT(arguments[0], "first");
+    CHECK_TEXT(arguments[1], "exit");
+    CHECK(arguments[3] == NULL);
     static const struct { int result; int code; } refusals[] = {{0, ERR_BAD_ADDRESS}, {1, ERR_ENTRY_NOT_FOUND}, {2, ERR_BAD_ADDRESS}};
     for (size_t i = 0; i < COUNT_OF(refusals); i++) {
         errno = 0;
