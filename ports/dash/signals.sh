@@ -36,4 +36,15 @@ trap 'echo USR1 during wait' USR1
 wait $sleeper; status=$?; [ $status -gt 128 ] && echo "wait interrupted: $(kill -l $status)"
 wait
 trap - USR1
+# A writer to a pipe whose reader has gone ends by SIGPIPE, or, ignoring it,
+# sees its writes fail; a stopped child goes on when continued.
+$DASH -c 'while :; do echo y; done' | head -n 1
+$DASH -c 'trap "" PIPE; while echo y 2>/dev/null; do :; done; echo "write failed" >&2; exit 4' 2>pipe-errors | head -n 1; cat pipe-errors
+$DASH -c 'kill -PIPE $$'; echo "pipe status $(kill -l $?)"
+$DASH -c 'kill -STOP $$; exit 12' & pid=$!
+until ps -o stat= -p $pid | grep -q T; do sleep 0.1; done
+kill -CONT $pid; wait $pid; echo "stopped and continued: $?"
+( trap 'echo got ALRM' ALRM; $DASH -c 'kill -ALRM $PPID'; : )
+$DASH -c 'trap "echo int trapped" INT; kill -INT $$; echo still here'
+$DASH -c 'exit 300'; echo "exit 300 gives $?"
 exit 0

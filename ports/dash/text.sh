@@ -49,4 +49,16 @@ f() { local v=inner; echo "in f $v"; }; v=outer; f; echo "after f $v"
 alias ll='echo aliased'
 eval ll
 echo "${PWD##*/}" >/dev/null
+[ 3000000000 -gt 2 ] && echo "big numbers compare"
+[ -9223372036854775808 -lt 0 ] && echo "the smallest number compares"
+set -u; ( echo $undefined_variable ) 2>/dev/null; echo "set -u: $?"; set +u
+set -f; echo *; set +f
+umask 0; umask -S; umask 022; umask -S
+x=$(printf 'trailing\n\n\n'); echo "[$x]"
+$DASH -c 'echo $0 $1 $2' zero one two
+$DASH -s one two <<'EOF2'
+echo "from standard input: $1 $2"
+EOF2
+printf '%s\n' 'x=1' 'echo "piped script $x"' | $DASH
+echo 'echo "sourced with $# arguments"' > sourced.sh; . ./sourced.sh
 exit 0
