@@ -45,7 +45,25 @@ port_test() {
         elif [ "$(tail -n 1 "script-outputs/$name.out")" = "exit 0" ]; then echo "dash: $name passed"
         else echo "dash: $name FAILED:"; tail -n 5 "script-outputs/$name.out"; failed=1; fi
     done
+    port_interactive_session || failed=1
     return $failed
+}
+
+# Job control on a terminal: the shell runs interactively on a
+# pseudo-terminal made by the host's `script` and reads the commands of
+# ports/dash/interactive.txt (background jobs, jobs, fg, bg, kill %1). Its
+# reports name a stop in the system's words ("Stopped"), glibc's adds
+# " (signal)": that is the one difference the comparison leaves out.
+port_interactive_session() {
+    command -v script > /dev/null || { echo "dash: no script command, interactive session skipped"; return 0; }
+    local shell=$PWD/src/dash reference=${PORT_REFERENCE:-}/script-outputs/interactive.out
+    timeout 60 script -qec "PS1='$ ' $shell -i" /dev/null < "$PORT_RECIPES/dash/interactive.txt" 2>&1 |
+        tr -d '\r' | sed -e "s|$shell|DASH|" -e 's/Stopped (signal)/Stopped/' > script-outputs/interactive.out
+    if [ -n "${PORT_REFERENCE:-}" ] && [ -f "$reference" ]; then
+        if diff -u "$reference" script-outputs/interactive.out; then echo "dash: interactive passed"
+        else echo "dash: interactive FAILED (differs from the glibc build)"; return 1; fi
+    elif grep -q 'killed status' script-outputs/interactive.out; then echo "dash: interactive passed"
+    else echo "dash: interactive FAILED:"; tail -n 5 script-outputs/interactive.out; return 1; fi
 }
 
 port_job() {

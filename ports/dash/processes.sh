@@ -44,4 +44,12 @@ f a b c; echo "f returned $?"
 eval 'g() { echo "g from eval"; }'; g
 ( set -e; false; echo "not reached" ); echo "set -e subshell: $?"
 if ( set -e; false ); then echo wrong; else echo "set -e in a condition"; fi
+# Forty children at once, each waited for by its number.
+i=0; while [ $i -lt 40 ]; do ( exit $((i % 7)) ) & eval "p$i=\$!"; i=$((i + 1)); done
+i=0; sum=0; while [ $i -lt 40 ]; do eval "wait \$p$i"; sum=$((sum + $?)); i=$((i + 1)); done; echo "sum of statuses $sum"
+wait 99999 2>/dev/null; echo "wait for a stranger: $?"
+( sleep 0.2; exit 3 ) & p=$!; while kill -0 $p 2>/dev/null; do sleep 0.05; done; wait $p; echo "polled child: $?"
+test -t 0 </dev/null && echo tty || echo "not a tty"
+exec 3>&1; out=$( { echo to three >&3; echo captured; } ); exec 3>&-; echo "[$out]"
+times >/dev/null && echo "times ran"
 exit 0

@@ -538,6 +538,44 @@ static void fork_while_a_stream_is_held(void)
     close(own[1]);
 }
 
+/* A child that joins the process group `group` (0: its own) and waits. */
+static pid_t child_in_group(pid_t group)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, group);
+        for (;;) pause();
+    }
+    setpgid(child, group == 0 ? child : group); /* no race with the child's own call */
+    return child;
+}
+
+static void process_groups(void)
+{
+    harness_group("signals to a process group: 0 is the caller's group, minus a group's id that group");
+    pid_t leader = child_in_group(0);
+    pid_t member = child_in_group(leader);
+    CHECK_EQ(getpgrp() != leader, 1);
+    CHECK_EQ(kill(-leader, SIGTERM), 0);
+    int status = status_of(leader);
+    CHECK(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    status = status_of(member);
+    CHECK(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    CHECK_EQ(kill(0, 0), 0);
+    CHECK_EQ(kill(-leader, SIGTERM), -1); /* the group is gone */
+    errno = 0;
+    CHECK_EQ(kill(-1, SIGTERM), -1);      /* every team there is: refused */
+    CHECK_EQ(errno, EINVAL);
+
+    harness_group("the terminal's foreground group: refused on a descriptor that is not a terminal");
+    int fds[2];
+    CHECK_EQ(pipe(fds), 0);
+    CHECK(tcgetpgrp(fds[0]) < 0);
+    CHECK(tcsetpgrp(fds[0], getpgrp()) < 0);
+    close(fds[0]);
+    close(fds[1]);
+}
+
 int main(void)
 {
     team_information();
@@ -549,6 +587,7 @@ int main(void)
     fork_handlers();
     exec_family();
     pipes();
+    process_groups();
     popen_and_system();
     return harness_finish();
 }
