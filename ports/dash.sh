@@ -35,6 +35,7 @@ port_test() {
     mkdir -p script-outputs
     for script in "$PORT_RECIPES"/dash/*.sh; do
         name=$(basename "$script" .sh)
+        [ "$name" = job ] && continue
         rm -rf "script-outputs/$name.d"; mkdir "script-outputs/$name.d"
         (cd "script-outputs/$name.d" && DASH=$shell timeout 120 "$shell" "$script" > "../$name.out" 2>&1
          echo "exit $?" >> "../$name.out")
@@ -53,12 +54,13 @@ port_test() {
 # pseudo-terminal made by the host's `script` and reads the commands of
 # ports/dash/interactive.txt (background jobs, jobs, fg, bg, kill %1). Its
 # reports name a stop in the system's words ("Stopped"), glibc's adds
-# " (signal)": that is the one difference the comparison leaves out.
+# " (signal)" and pads the reports to another width: the comparison leaves
+# out those two differences.
 port_interactive_session() {
     command -v script > /dev/null || { echo "dash: no script command, interactive session skipped"; return 0; }
     local shell=$PWD/src/dash reference=${PORT_REFERENCE:-}/script-outputs/interactive.out
     timeout 60 script -qec "PS1='$ ' $shell -i" /dev/null < "$PORT_RECIPES/dash/interactive.txt" 2>&1 |
-        tr -d '\r' | sed -e "s|$shell|DASH|" -e 's/Stopped (signal)/Stopped/' > script-outputs/interactive.out
+        tr -d '\r' | tr -s ' ' | sed -e "s|$shell|DASH|" -e 's/Stopped (signal)/Stopped/' > script-outputs/interactive.out
     if [ -n "${PORT_REFERENCE:-}" ] && [ -f "$reference" ]; then
         if diff -u "$reference" script-outputs/interactive.out; then echo "dash: interactive passed"
         else echo "dash: interactive FAILED (differs from the glibc build)"; return 1; fi

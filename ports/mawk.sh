@@ -1,7 +1,8 @@
 # mawk: configure with the wrappers as the compiler, its own `make check`
 # (regular expressions, field splitting, arrays, functions, floating-point
 # exceptions), then the scripts in ports/mawk/ (number conversion and
-# printf, regular expressions and substitution, files, pipes and commands),
+# printf, regular expressions and substitution, files, pipes and commands,
+# strftime and mktime in several zones),
 # whose output must equal the glibc build's.
 package=mawk
 
@@ -13,12 +14,27 @@ port_build() {
 # Runs one script with the mawk built here into script-outputs/NAME.out and
 # NAME.err (apart: the system's standard output is line-buffered even on a
 # file, so the order in which the two meet differs from glibc's).
+# time.awk runs once for each zone of ports/mawk/zones.txt.
 port_run_script() {
-    local script=$1 name
+    local script=$1 name zone
     name=$(basename "$script" .awk)
     rm -rf "script-outputs/$name.d"; mkdir -p "script-outputs/$name.d"
-    (cd "script-outputs/$name.d" && timeout 120 ../../mawk -f "$script" > "../$name.out" 2> "../$name.err"
-     echo "exit $?" >> "../$name.out")
+    : > "script-outputs/$name.out"; : > "script-outputs/$name.err"
+    if [ "$name" != time ]; then
+        port_run_in_zone "$script" "$name" ""
+        return
+    fi
+    while read -r zone; do port_run_in_zone "$script" "$name" "$zone"; done < "$PORT_RECIPES/mawk/zones.txt"
+}
+
+port_run_in_zone() {
+    local script=$1 name=$2 zone=$3
+    (
+        cd "script-outputs/$name.d"
+        [ -n "$zone" ] && { export TZ=$zone; echo "zone $zone" >> "../$name.out"; }
+        timeout 120 ../../mawk -f "$script" >> "../$name.out" 2>> "../$name.err"
+        echo "exit $?" >> "../$name.out"
+    )
 }
 
 port_test() {

@@ -42,4 +42,14 @@ touch -d '2020-01-01' old; test out.txt -nt old && echo "newer than old"; test o
 cd dir/sub && pwd | sed "s|.*/dir|.../dir|" && cd ../.. 
 ln -sfn dir dirlink; cd dirlink; pwd -L | sed 's|.*/||'; pwd -P | sed 's|.*/||'; cd ..
 cd nosuchdir 2>/dev/null || echo "cd refused"
+# Texts larger than a pipe's buffer: a here-document, a substitution and
+# a file read line by line and through a duplicated descriptor.
+big=$(i=0; while [ $i -lt 4000 ]; do echo "line number $i of a long text"; i=$((i + 1)); done)
+echo ${#big}
+eval "cat <<EOF2
+$big
+EOF2" | wc -c
+x=$(printf '%s\n' "$big" | $DASH -c 'cat'); echo ${#x}
+printf '%s\n' "$big" > big.txt; n=0; while IFS= read -r l; do n=$((n + 1)); done < big.txt; echo $n
+exec 5< big.txt; read -r first <&5; echo "$first"; cat <&5 | wc -l; exec 5<&-
 exit 0
