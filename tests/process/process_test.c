@@ -223,6 +223,26 @@ static void exec_with_vector(void)
     execv(PROCESS_CHILD, arguments);
 }
 
+static void exec_constant_vector(void)
+{
+    /* A vector in read-only data: exec must not store into it. */
+    static char *const arguments[] = {"constant", "exit", "48", NULL};
+    execv(PROCESS_CHILD, arguments);
+}
+
+static void exec_long_vector(void)
+{
+    /* More entries than an exec copies on its stack. */
+    static char *arguments[301];
+    arguments[0] = "long";
+    arguments[1] = "arguments";
+    for (int i = 2; i < 300; i++) arguments[i] = "x";
+    int fd = open("/dev/null", O_WRONLY);
+    dup2(fd, 1);
+    close(fd);
+    execv(PROCESS_CHILD, arguments);
+}
+
 static void exec_with_list(void)
 {
     execl(PROCESS_CHILD, "x", "exit", "43", NULL);
@@ -337,12 +357,21 @@ static void exec_family(void)
     CHECK_EQ(in_child(search_fails), 46);
     CHECK_EQ(in_child(search_random_paths), 47);
 
-    harness_group("a failed exec returns with the kernel's code; the vector's first entry is the path");
+    harness_group("the caller's vector is left as it was: constant vectors, long vectors, failed execs");
+    CHECK_EQ(in_child(exec_constant_vector), 48);
+    CHECK_EQ(in_child(exec_long_vector), 300 & 0xff); /* the exit value is argc, cut to 8 bits */
+    /* A shell tries each folder of PATH with the path built in one buffer
+       from the vector's first entry; a failed exec must not point that entry
+       at the buffer. */
     char *arguments[] = {"first", "exit", "1", NULL};
+    char candidate[64];
+    strcpy(candidate, "/nonexistent/program");
     errno = 0;
-    CHECK_EQ(execve("/nonexistent/program", arguments, NULL), -1);
+    CHECK_EQ(execve(candidate, arguments, NULL), -1);
     CHECK_EQ(errno, ERR_ENTRY_NOT_FOUND);
-    CHECK_TEXT(arguments[0], "/nonexistent/program");
+    CHECK_TEXT(arguments[0], "first");
+    CHECK_TEXT(arguments[1], "exit");
+    CHECK(arguments[3] == NULL);
     static const struct { int result; int code; } refusals[] = {{0, ERR_BAD_ADDRESS}, {1, ERR_ENTRY_NOT_FOUND}, {2, ERR_BAD_ADDRESS}};
     for (size_t i = 0; i < COUNT_OF(refusals); i++) {
         errno = 0;
@@ -509,6 +538,44 @@ static void fork_while_a_stream_is_held(void)
     close(own[1]);
 }
 
+/* A child that joins the process group `group` (0: its own) and waits. */
+static pid_t child_in_group(pid_t group)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, group);
+        for (;;) pause();
+    }
+    setpgid(child, group == 0 ? child : group); /* no race with the child's own call */
+    return child;
+}
+
+static void process_groups(void)
+{
+    harness_group("signals to a process group: 0 is the caller's group, minus a group's id that group");
+    pid_t leader = child_in_group(0);
+    pid_t member = child_in_group(leader);
+    CHECK_EQ(getpgrp() != leader, 1);
+    CHECK_EQ(kill(-leader, SIGTERM), 0);
+    int status = status_of(leader);
+    CHECK(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    status = status_of(member);
+    CHECK(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    CHECK_EQ(kill(0, 0), 0);
+    CHECK_EQ(kill(-leader, SIGTERM), -1); /* the group is gone */
+    errno = 0;
+    CHECK_EQ(kill(-1, SIGTERM), -1);      /* every team there is: refused */
+    CHECK_EQ(errno, EINVAL);
+
+    harness_group("the terminal's foreground group: refused on a descriptor that is not a terminal");
+    int fds[2];
+    CHECK_EQ(pipe(fds), 0);
+    CHECK(tcgetpgrp(fds[0]) < 0);
+    CHECK(tcsetpgrp(fds[0], getpgrp()) < 0);
+    close(fds[0]);
+    close(fds[1]);
+}
+
 int main(void)
 {
     team_information();
@@ -520,6 +587,7 @@ int main(void)
     fork_handlers();
     exec_family();
     pipes();
+    process_groups();
     popen_and_system();
     return harness_finish();
 }

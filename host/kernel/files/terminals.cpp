@@ -35,7 +35,7 @@ static_assert(offsetof(struct winsize, ws_col) == offsetof(LinuxWinsize, columns
 
 enum : long {
     tcgets = 0x5401, tcsets = 0x5402, tcsetsw = 0x5403, tcsetsf = 0x5404,
-    tiocgwinsz = 0x5413, tiocswinsz = 0x5414,
+    tiocgwinsz = 0x5413, tiocswinsz = 0x5414, tiocgpgrp = 0x540F, tiocspgrp = 0x5410,
 };
 
 struct FlagPair {
@@ -175,3 +175,21 @@ int32_t terminal_request(int32_t fd, uint32_t command, void *argument) {
 }
 
 }  // namespace kernel
+
+// The terminal's foreground process group, read and set through the host's
+// terminal: a job-control shell hands the terminal to each job it runs in
+// the foreground and takes it back afterwards.
+extern "C" {
+
+int32_t kcall_tcgetpgrp(int32_t fd) {
+    int32_t group = 0;
+    long result = host::call(host::nr_ioctl, fd, tiocgpgrp, (long)&group);
+    if (host::failed(result)) return kernel::status_from_host(result);
+    return group;
+}
+
+int32_t kcall_tcsetpgrp(int32_t fd, int32_t group) {
+    return kernel::host_result(host::call(host::nr_ioctl, fd, tiocspgrp, (long)&group));
+}
+
+}  // extern "C"

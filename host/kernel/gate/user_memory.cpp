@@ -104,6 +104,8 @@ constexpr Rule rules[] = {
     {113, {{0, fixed, 4}}},                                   // sigpending
     {114, {{0, fixed, 4}}},                                   // sigsuspend
     {115, {{1, fixed, 4}, {2, fixed, 4}}},                    // sigprocmask
+    {128, {{0, descriptor}}},                                 // tcgetpgrp
+    {129, {{0, descriptor}}},                                 // tcsetpgrp
     {132, {{1, fixed, 16}}},                                  // _kget_thread_stacks_
     {133, {{0, descriptor}, {1, text}, {5, sized_by, 6}}},    // _kread_attr_
     {134, {{0, descriptor}, {1, text}, {5, sized_by, 6}}},    // _kwrite_attr_

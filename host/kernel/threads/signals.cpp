@@ -275,13 +275,20 @@ int32_t kcall_sigsuspend(const uint32_t *mask) {
 }
 
 // The target is a thread of this team (the main thread's id is the team's),
-// another team, or a thread of another team, which gets it itself.
+// another team, or a thread of another team, which gets it itself; 0 is
+// every team of the caller's process group and minus a group's id every
+// team of that group (a job-control shell stops, continues and ends its
+// jobs so). -1, every team there is, is refused.
 int32_t kcall_send_signal(int32_t target, uint32_t n) {
     if (n > (uint32_t)signal_count) return ERR_BAD_VALUE;
-    if (target <= 0) return ERR_BAD_THREAD_ID;
+    if (target == -1 || target == INT32_MIN) return ERR_BAD_THREAD_ID;
     long pid = host::getpid();
     long host = n ? host_numbers[n] : 0;
     long result;
+    if (target <= 0) {
+        result = host::call(host::nr_kill, target, host);
+        return host::failed(result) ? kernel::status_from_host(result) : 0;
+    }
     int32_t team = 0;
     if (target == pid || kernel::is_team_thread(target))
         result = host::call(host::nr_tgkill, pid, target, host);

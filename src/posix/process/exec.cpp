@@ -12,6 +12,10 @@ extern "C" int32_t _kexec_image_(int32_t argc, char *const *argv, char *const *e
 
 namespace {
 
+// Argument vectors up to this many entries are copied on the stack, so that
+// an exec needs no allocation in the usual case.
+constexpr int32_t vector_on_stack = 256;
+
 // Copies the variable arguments from `first` up to the terminating null
 // into a vector from malloc; the list is left just past the null.
 char **vector_of(const char *first, va_list *arguments) {
@@ -40,12 +44,25 @@ extern "C" {
 
 int execve(const char *path, char *const argv[], char *const envp[]) {
     if (!argv) return posix_edge::fail_with(ERR_BAD_ADDRESS);
-    // The caller's array is changed: its first entry becomes the path.
-    char **vector = (char **)argv;
-    vector[0] = (char *)path;
+    // The kernel takes the path as the first argument. It goes into a copy
+    // of the vector: the caller's array stays as it was (it may be constant
+    // data, and a caller whose exec fails goes on using it, as a shell does
+    // when it tries each folder of PATH with its own buffer as the path).
     int32_t count = 0;
-    while (vector[count]) count++;
-    return posix_edge::fail_with(_kexec_image_(count, vector, envp));
+    while (argv[count]) count++;
+    if (count == 0) count = 1;  // an empty vector still carries the path
+    char *on_stack[vector_on_stack];
+    char **vector = on_stack;
+    if (count >= vector_on_stack) {
+        vector = (char **)malloc((size_t)(count + 1) * sizeof(char *));
+        if (!vector) return posix_edge::fail_with(ERR_NO_MEMORY);
+    }
+    vector[0] = (char *)path;
+    for (int32_t i = 1; i < count; i++) vector[i] = argv[i];
+    vector[count] = nullptr;
+    status_code status = _kexec_image_(count, vector, envp);
+    if (vector != on_stack) free(vector);
+    return posix_edge::fail_with(status);
 }
 
 int execv(const char *path, char *const argv[]) { return execve(path, argv, environ); }
