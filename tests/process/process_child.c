@@ -6,12 +6,16 @@
  *   arguments     print every argument and the variable PROCESS_MARK, then
  *                 end with the argument count
  *   signal N      send signal N to itself
+ *   clock         print the system clock and every environment entry
  */
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+#include <native.h>
+
+extern char **environ;
 
 int main(int argc, char **argv)
 {
@@ -41,6 +45,12 @@ int main(int argc, char **argv)
     if (!strcmp(what, "signal") && argc > 2) {
         kill(getpid(), atoi(argv[2]));
         return 101;
+    }
+    if (!strcmp(what, "clock")) {
+        printf("%lld", (long long)system_time());
+        for (char **entry = environ; *entry; entry++) printf(" %s", *entry);
+        printf("\n");
+        return 0;
     }
     return 102;
 }

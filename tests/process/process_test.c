@@ -341,6 +341,32 @@ static const char *read_output(void)
     return output;
 }
 
+static void exec_reading_the_clock(void)
+{
+    /* The caller's own factor entry is replaced by the kernel's. */
+    char *environment[] = {"PROCESS_MARK=clock", "TESSERA_TSC_FACTOR=12", NULL};
+    int fd = open("process_test.out", O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    dup2(fd, 1);
+    close(fd);
+    execle(PROCESS_CHILD, "x", "clock", NULL, environment);
+}
+
+/* A started program reads the same clock as the team that started it (the
+ * kernel hands its time-stamp factor down), and its environment is the one
+ * it was given. */
+static void started_programs_share_the_clock(void)
+{
+    harness_group("a started program reads the same clock");
+    long long before = system_time();
+    CHECK_EQ(in_child(exec_reading_the_clock), 0);
+    long long after = system_time();
+    const char *text = read_output();
+    char *rest = NULL;
+    long long child_time = strtoll(text, &rest, 10);
+    CHECK(child_time >= before && child_time <= after);
+    CHECK_TEXT(rest, " PROCESS_MARK=clock\n");
+}
+
 static void exec_family(void)
 {
     harness_group("the exec family runs real programs");
@@ -586,6 +612,7 @@ int main(void)
     signal_to_a_thread_of_another_team();
     fork_handlers();
     exec_family();
+    started_programs_share_the_clock();
     pipes();
     process_groups();
     popen_and_system();

@@ -8,6 +8,7 @@
 #include "images/images.h"
 #include "core/linux.h"
 #include "core/support.h"
+#include "threads/timing.h"
 #include "files/descriptors.h"
 #include "threads/threads.h"
 
@@ -70,7 +71,11 @@ uint32_t build_main_stack(const StartInfo &start, uint32_t top) {
     char *arguments[start.argc + 1];
     char *environment[environment_count + 1];
     for (int i = 0; i < start.argc; i++) arguments[i] = copy_out(start.argv[i]);
-    for (int i = 0; i < environment_count; i++) environment[i] = copy_out(start.envp[i]);
+    // The factor a starting team handed down is the kernel's, not the program's.
+    int kept = 0;
+    for (int i = 0; i < environment_count; i++)
+        if (!kernel::is_factor_entry(start.envp[i])) environment[kept++] = copy_out(start.envp[i]);
+    environment_count = kept;
     arguments[start.argc] = nullptr;
     environment[environment_count] = nullptr;
 

@@ -20,6 +20,7 @@
 #include "files/paths.h"
 #include "memory/areas.h"
 #include "threads/thread_table.h"
+#include "threads/timing.h"
 #include "threads/waiting.h"
 #include <signal.h>
 #include <status.h>
@@ -38,8 +39,6 @@ struct WaitingTeam {
 constexpr int waiting_capacity = 64;
 WaitingTeam waiting_teams[waiting_capacity];
 KERNEL_MUTEX(waiting_lock);
-
-const char *const no_environment[] = {nullptr};
 
 struct Report {
     int32_t reason, value;
@@ -89,6 +88,26 @@ bool remember_waiting_team(int32_t team, int32_t fd) {
     if (got != 1) host::exit_group(0);  // never started: the parent is gone
     host::call(nr_execve, (long)path, (long)argv, (long)envp);
     host::exit_group(127);
+}
+
+// The environment a started program gets: the caller's, with this team's
+// time-stamp factor handed down (see threads/timing.h). `storage` has room
+// for handed_down_size(envp) pointers.
+size_t handed_down_size(const char *const *envp) {
+    size_t count = 0;
+    if (envp)
+        while (envp[count]) count++;
+    return count + 2;
+}
+
+const char *const *hand_down_factor(const char *const *envp, const char **storage, char *entry) {
+    kernel::factor_entry(entry);
+    size_t count = 0;
+    for (size_t i = 0; envp && envp[i]; i++)
+        if (!kernel::is_factor_entry(envp[i])) storage[count++] = envp[i];
+    storage[count++] = entry;
+    storage[count] = nullptr;
+    return storage;
 }
 
 }  // namespace
@@ -152,7 +171,10 @@ int32_t kcall__kexec_image_(int32_t argc, const char *const *argv, const char *c
     HostPath place;
     int32_t status = program_path(argv, place);
     if (status < 0) return status;
-    long result = host::call(nr_execve, (long)place.path, (long)argv, (long)(envp ? envp : no_environment));
+    const char *environment[handed_down_size(envp)];
+    char entry[factor_entry_capacity];
+    hand_down_factor(envp, environment, entry);
+    long result = host::call(nr_execve, (long)place.path, (long)argv, (long)environment);
     return status_from_host(result);
 }
 
@@ -202,7 +224,9 @@ int32_t kcall_load_image(int32_t argc, const char *const *argv, const char *cons
     }
     if (pid == 0) {
         host::close(fds[1]);
-        run_when_started(fds[0], place.path, argv, envp ? envp : no_environment);
+        const char *environment[handed_down_size(envp)];
+        char entry[factor_entry_capacity];
+        run_when_started(fds[0], place.path, argv, hand_down_factor(envp, environment, entry));
     }
     host::close(fds[0]);
     if (!remember_waiting_team((int32_t)pid, fds[1])) {

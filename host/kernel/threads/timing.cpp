@@ -72,9 +72,49 @@ int32_t sleep_until(int64_t deadline) {
 
 }  // namespace
 
+namespace {
+
+constexpr char factor_name[] = "TESSERA_TSC_FACTOR";
+constexpr size_t factor_name_length = sizeof factor_name - 1;
+
+// The factor the starting team handed down; 0 when there is none or it is
+// not a number the kernel could have measured.
+uint32_t handed_down_factor() {
+    const char *text = setting(factor_name);
+    if (!text || !*text) return 0;
+    uint64_t value = 0;
+    for (; *text; text++) {
+        if (*text < '0' || *text > '9') return 0;
+        value = value * 10 + (uint64_t)(*text - '0');
+        if (value > 0xFFFFFFFFu) return 0;
+    }
+    return (uint32_t)value;
+}
+
+}  // namespace
+
 uint32_t tsc_factor() {
-    if (!calibrated_factor) calibrated_factor = calibrate();
+    if (!calibrated_factor) {
+        uint32_t factor = handed_down_factor();
+        calibrated_factor = factor ? factor : calibrate();
+    }
     return calibrated_factor;
+}
+
+void factor_entry(char *entry) {
+    char digits[12];
+    int count = 0;
+    uint32_t value = tsc_factor();
+    do { digits[count++] = (char)('0' + value % 10); value /= 10; } while (value);
+    memcpy(entry, factor_name, factor_name_length);
+    entry[factor_name_length] = '=';
+    size_t at = factor_name_length + 1;
+    while (count > 0) entry[at++] = digits[--count];
+    entry[at] = 0;
+}
+
+bool is_factor_entry(const char *entry) {
+    return starts_with(entry, factor_name) && entry[factor_name_length] == '=';
 }
 
 int64_t system_time_now() {
