@@ -27,6 +27,8 @@ extern const long double *const __huge_val_extended;
 /* Constant expressions, usable in static initialisers. */
 #define INFINITY (__builtin_inff())
 #define NAN (__builtin_nanf(""))
+/* The sign bit of a floating value of any type, a NaN's included. */
+#define signbit(x) __builtin_signbit(x)
 
 /* What ilogb answers for zero and for NaN. */
 #define FP_ILOGB0 (-2147483647)

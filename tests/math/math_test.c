@@ -213,6 +213,11 @@ static void test_fmax_and_matherr(void)
     CHECK(bits(fmax(0.0, -0.0)) == bits(0.0));
     CHECK(bits(fmax(-0.0, 0.0)) == bits(-0.0));  /* equal: the first */
     struct exception record = {DOMAIN, "acos", 2.0, 0.0, 0.0};
+
+    harness_group("signbit sees negative zeros and NaNs of either width");
+    CHECK(signbit(-0.0) && !signbit(0.0));
+    CHECK(signbit(-nan) && !signbit(nan));
+    CHECK(signbit(-1.5f) && !signbit(HUGE_VAL));
     CHECK_EQ(matherr(&record), 0);
     CHECK(record.retval == 0.0 && record.arg1 == 2.0);
 }

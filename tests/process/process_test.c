@@ -290,6 +290,15 @@ static void search_default_path(void)
     execvp("process_child", arguments);
 }
 
+static void search_skipped_for_a_name_with_a_slash(void)
+{
+    /* A relative name with a slash is the file itself, whatever PATH holds. */
+    chdir(PROCESS_CHILD_FOLDER);
+    putenv("PATH=/nonexistent:/bin");
+    char *arguments[] = {"x", "exit", "48", NULL};
+    execvp("./process_child", arguments);
+}
+
 static void search_fails(void)
 {
     putenv("PATH=/nonexistent:/also-not-there");
@@ -381,6 +390,7 @@ static void exec_family(void)
     CHECK_EQ(in_child(search_path_with_empty_element), 44);
     CHECK_EQ(in_child(search_default_path), 45);
     CHECK_EQ(in_child(search_fails), 46);
+    CHECK_EQ(in_child(search_skipped_for_a_name_with_a_slash), 48);
     CHECK_EQ(in_child(search_random_paths), 47);
 
     harness_group("the caller's vector is left as it was: constant vectors, long vectors, failed execs");

@@ -3,6 +3,7 @@
  * fallbacks, and random zone texts and damaged zone files. */
 #include "harness.h"
 #include "zone_fixtures.h"
+#include <langinfo.h>
 #include <locale.h>
 
 /* Reference conversions for these instants in these zones. */
@@ -405,6 +406,14 @@ static void locale(void)
     CHECK_TEXT(conventions->negative_sign, "");
     CHECK_EQ(conventions->frac_digits, 127);
     CHECK_EQ(conventions->n_sign_posn, 127);
+
+    harness_group("nl_langinfo agrees with localeconv; unknown items are empty");
+    CHECK_TEXT(nl_langinfo(CODESET), "ASCII");
+    CHECK_TEXT(nl_langinfo(RADIXCHAR), conventions->decimal_point);
+    CHECK_TEXT(nl_langinfo(THOUSEP), conventions->thousands_sep);
+    CHECK_TEXT(nl_langinfo(-1), "");
+    CHECK_TEXT(nl_langinfo(3), "");
+    CHECK_TEXT(nl_langinfo(0x7FFFFFFF), "");
 }
 
 static uint32_t seed = 12345;

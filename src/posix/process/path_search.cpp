@@ -33,7 +33,10 @@ bool opens(const char *candidate) {
 
 int32_t search_path(const char *name, char found[path_buffer_size]) {
     if (!name || !*name) return ERR_ENTRY_NOT_FOUND;
-    if (name[0] == '/') {
+    // A name with a slash anywhere ("/bin/sh", "./tool", "../gawk") names its
+    // file already; searching PATH for "./tool" would find a different
+    // program under a PATH element, or none.
+    if (strchr(name, '/') != nullptr) {
         if (strlen(name) >= path_buffer_size) return ERR_NAME_TOO_LONG;
         strcpy(found, name);
         return 0;
