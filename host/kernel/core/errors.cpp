@@ -33,13 +33,28 @@ constexpr Translation translations[] = {
     {125, ERR_CANCELED},
 };
 
+// The same table indexed by the host's errno: a failing call finds its code
+// in one load.
+constexpr int32_t highest_host_errno = 133;
+
+struct StatusByErrno {
+    int32_t of[highest_host_errno + 1];
+};
+
+constexpr StatusByErrno make_status_by_errno() {
+    StatusByErrno table{};
+    for (auto &status : table.of) status = ERR_GENERAL;
+    for (const Translation &translation : translations) table.of[translation.host] = translation.status;
+    return table;
+}
+
+constexpr StatusByErrno status_by_errno = make_status_by_errno();
+
 }  // namespace
 
 int32_t status_from_host(long result) {
-    long host_errno = -result;
-    for (const Translation &translation : translations)
-        if (translation.host == host_errno) return translation.status;
-    return ERR_GENERAL;
+    unsigned long host_errno = (unsigned long)-result;
+    return host_errno <= (unsigned long)highest_host_errno ? status_by_errno.of[host_errno] : ERR_GENERAL;
 }
 
 }  // namespace kernel

@@ -19,16 +19,6 @@ host::Timespec timespec_of(int64_t microseconds) {
     return {(long)(microseconds / 1000000), (long)(microseconds % 1000000) * 1000};
 }
 
-// Only the thread itself and its own signal handlers look at in_kernel, so
-// the word needs the compiler's ordering, not the processor's: a handler
-// interrupts the thread between two of its instructions. (Requests from
-// other threads arrive with a host signal, which orders the memory.)
-void set_in_kernel(Thread &self, int32_t value) {
-    __atomic_signal_fence(__ATOMIC_SEQ_CST);
-    __atomic_store_n(&self.in_kernel, value, __ATOMIC_RELAXED);
-    __atomic_signal_fence(__ATOMIC_SEQ_CST);
-}
-
 bool woken(const Thread &self, int32_t ticket) {
     return __atomic_load_n(&self.wake_count, __ATOMIC_SEQ_CST) != ticket;
 }
@@ -59,10 +49,6 @@ void serve_one(Thread &self) {
     set_in_kernel(self, 0);
     run_held_back_signal(number);
     set_in_kernel(self, 1);
-}
-
-bool anything_pending(const Thread &self) {
-    return __atomic_load_n(&self.requests, __ATOMIC_ACQUIRE) | __atomic_load_n(&self.signals, __ATOMIC_ACQUIRE);
 }
 
 void on_request_signal(int, void *, void *) {
@@ -160,20 +146,14 @@ void hold_back_signal(Thread &self, int number) {
     __atomic_add_fetch(&self.wake_count, 1, __ATOMIC_SEQ_CST);
 }
 
-void enter_kernel(Thread &self) { set_in_kernel(self, 1); }
-
 bool inside_kernel(const Thread &thread) { return __atomic_load_n(&thread.in_kernel, __ATOMIC_RELAXED) != 0; }
 
-// The in_kernel word is cleared before the last look at what is pending:
-// whatever arrives after that look finds the thread outside the kernel and
-// is carried out by the host signal handler itself.
-void leave_kernel(Thread &self) {
-    for (;;) {
-        set_in_kernel(self, 0);
-        if (!anything_pending(self)) return;
+void serve_pending(Thread &self) {
+    do {
         set_in_kernel(self, 1);
         serve_one(self);
-    }
+        set_in_kernel(self, 0);
+    } while (anything_pending(self));
 }
 
 bool serve_outside_kernel(Thread &self) {

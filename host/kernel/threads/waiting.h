@@ -73,9 +73,31 @@ void hold_back_signal(Thread &self, int number);
 
 // The gate's two ends; the gate keeps the record between them. gate_leave
 // carries out what is pending before the thread goes back to program code.
-void enter_kernel(Thread &self);
+// Only the thread itself and its own signal handlers look at in_kernel, so
+// the word needs the compiler's ordering, not the processor's: a handler
+// interrupts the thread between two of its instructions. (Requests from
+// other threads arrive with a host signal, which orders the memory.)
+inline void set_in_kernel(Thread &self, int32_t value) {
+    __atomic_signal_fence(__ATOMIC_SEQ_CST);
+    __atomic_store_n(&self.in_kernel, value, __ATOMIC_RELAXED);
+    __atomic_signal_fence(__ATOMIC_SEQ_CST);
+}
+inline bool anything_pending(const Thread &self) {
+    return __atomic_load_n(&self.requests, __ATOMIC_ACQUIRE) | __atomic_load_n(&self.signals, __ATOMIC_ACQUIRE);
+}
+// Carries out what is pending until nothing is left; the thread is outside
+// the kernel (in_kernel 0) before and after.
+void serve_pending(Thread &self);
+
+inline void enter_kernel(Thread &self) { set_in_kernel(self, 1); }
 bool inside_kernel(const Thread &thread);
-void leave_kernel(Thread &self);
+// The in_kernel word is cleared before the last look at what is pending:
+// whatever arrives after that look finds the thread outside the kernel and
+// is carried out by the host signal handler itself.
+inline void leave_kernel(Thread &self) {
+    set_in_kernel(self, 0);
+    if (anything_pending(self)) serve_pending(self);
+}
 // Carries out what is pending for a thread that runs program code (from
 // the host signal handler); false when the thread is inside the kernel.
 bool serve_outside_kernel(Thread &self);
