@@ -94,10 +94,7 @@ int32_t copy_trace(SeamTraceEntry *entries, uint32_t capacity) {
 // call itself when an argument is refused or a test forces a failure.
 // Non-zero: answered.
 extern "C" int gate_enter(GateFrame *frame, uint32_t number) {
-    // The frame lies on the caller's stack: the thread is found from its
-    // address, and only a stack of the program's own making asks the host.
-    kernel::Thread *self = kernel::thread_of_stack((uint32_t)frame);
-    if (!self) self = kernel::current();
+    kernel::Thread *self = kernel::current();
     frame->thread = self;
     if (self) kernel::enter_kernel(*self);
     if (seam_in_use && number != SEAM_CALL) {

@@ -104,11 +104,7 @@ Thread *thread_of_stack(uint32_t stack_pointer) {
     return nullptr;
 }
 
-Thread *current() {
-    if (Thread *thread = thread_of_stack((uint32_t)__builtin_frame_address(0))) return thread;
-    // A stack of the program's own making: ask the host.
-    return by_host_id((int32_t)host::gettid());
-}
+Thread *current_by_host() { return by_host_id((int32_t)host::gettid()); }
 
 int32_t current_thread() {
     Thread *thread = current();

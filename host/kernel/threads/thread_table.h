@@ -70,9 +70,15 @@ extern Mutex threads_lock;
 
 // The calling thread's record, or null for code the kernel runs on no
 // thread's stack (the start of the team).
-Thread *current();
-int32_t current_thread();
 Thread *thread_of_stack(uint32_t stack_pointer);
+// The record of a thread that runs on a stack of the program's own making,
+// found by asking the host.
+Thread *current_by_host();
+inline Thread *current() {
+    if (Thread *thread = thread_of_stack((uint32_t)__builtin_frame_address(0))) return thread;
+    return current_by_host();
+}
+int32_t current_thread();
 
 // By id, with threads_lock held.
 Thread *find_thread_record(int32_t id);
