@@ -14,10 +14,12 @@ extern "C" {
 // in EDX:EAX, so both 32- and 64-bit callers see a negative code.
 int64_t kcall_unimplemented() { return ERR_POSIX_NOSYS; }
 
-#define CALL(number, name, visibility) \
-    int64_t kcall_##name() __attribute__((weak, alias("kcall_unimplemented")));
-#include "calls.def"
-#undef CALL
+// Each call's handler, or 0 where the kernel defines none (gate/handlers.S).
+struct CallHandler {
+    uint32_t number;
+    const void *address;
+};
+extern const CallHandler call_handlers[], call_handlers_end[];
 
 int32_t kcall_seam(int32_t operation, uint32_t a, uint32_t b, uint32_t c);
 
@@ -171,8 +173,7 @@ void arm_failure_from_setting() {
 
 void fill_call_table() {
     for (auto &entry : call_table) entry = (const void *)kcall_unimplemented;
-#define CALL(number, name, visibility) call_table[number] = (const void *)kcall_##name;
-#include "calls.def"
-#undef CALL
+    for (const CallHandler *handler = call_handlers; handler != call_handlers_end; handler++)
+        if (handler->address) call_table[handler->number] = handler->address;
     call_table[SEAM_CALL] = (const void *)kcall_seam;
 }
