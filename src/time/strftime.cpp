@@ -5,18 +5,17 @@
 #include <string.h>
 #include <time.h>
 
+#include "c_locale_texts.h"
+
 namespace {
 
-constexpr const char *month_abbreviations[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr const char *month_names[] = {"January", "February", "March",     "April",   "May",      "June",
-                                       "July",    "August",   "September", "October", "November", "December"};
-constexpr const char *weekday_abbreviations[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr const char *weekday_names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                         "Thursday", "Friday", "Saturday"};
-constexpr char time_format[] = "%H:%M:%S";
-constexpr char date_format[] = "%m/%d/%y";
-constexpr char date_time_format[] = "%a %b %e %X %Y";
+using c_locale::month_abbreviations;
+using c_locale::month_names;
+using c_locale::weekday_abbreviations;
+using c_locale::weekday_names;
+using c_locale::time_format;
+using c_locale::date_format;
+using c_locale::date_time_format;
 constexpr char long_date_format[] = "%a %b %e %X %Z %Y";
 constexpr char unknown[] = "?";
 constexpr int year_base = 1900;
@@ -113,7 +112,7 @@ void convert(char conversion, const struct tm &fields, Output &out) {
     case 'm': out.number(fields.tm_mon + 1LL, 2, '0'); break;
     case 'M': out.number(fields.tm_min, 2, '0'); break;
     case 'n': out.character('\n'); break;
-    case 'p': out.text(fields.tm_hour < 12 ? "AM" : "PM"); break;
+    case 'p': out.text(fields.tm_hour < 12 ? c_locale::morning : c_locale::afternoon); break;
     case 'r': format("%I:%M:%S %p", fields, out); break;
     case 'R': format("%H:%M", fields, out); break;
     case 's': {

@@ -5,6 +5,8 @@
 #include "zone_fixtures.h"
 #include <langinfo.h>
 #include <locale.h>
+#include <stdio.h>
+#include <time.h>
 
 /* Reference conversions for these instants in these zones. */
 struct Known {
@@ -412,8 +414,42 @@ static void locale(void)
     CHECK_TEXT(nl_langinfo(RADIXCHAR), conventions->decimal_point);
     CHECK_TEXT(nl_langinfo(THOUSEP), conventions->thousands_sep);
     CHECK_TEXT(nl_langinfo(-1), "");
-    CHECK_TEXT(nl_langinfo(3), "");
+    CHECK_TEXT(nl_langinfo(ALT_DIGITS + 1), "");
     CHECK_TEXT(nl_langinfo(0x7FFFFFFF), "");
+    CHECK_TEXT(nl_langinfo(ERA), "");
+    CHECK_TEXT(nl_langinfo(YESEXPR), "^[yY]");
+
+    harness_group("nl_langinfo's names and formats are strftime's");
+    static const struct {
+        nl_item format_item;
+        const char *conversion;
+    } formats[] = {{D_T_FMT, "%c"}, {D_FMT, "%x"}, {T_FMT, "%X"}, {T_FMT_AMPM, "%r"}};
+    struct tm fields = {0};
+    fields.tm_year = 126, fields.tm_mon = 11, fields.tm_mday = 15, fields.tm_hour = 15, fields.tm_min = 4;
+    fields.tm_sec = 5, fields.tm_wday = 2;
+    char expected[64], got[64];
+    for (size_t i = 0; i < sizeof formats / sizeof formats[0]; i++) {
+        strftime(expected, sizeof expected, formats[i].conversion, &fields);
+        strftime(got, sizeof got, nl_langinfo(formats[i].format_item), &fields);
+        CHECK_TEXT(got, expected);
+    }
+    for (int day = 0; day < 7; day++) {
+        fields.tm_wday = day;
+        strftime(expected, sizeof expected, "%A %a", &fields);
+        snprintf(got, sizeof got, "%s %s", nl_langinfo(DAY_1 + day), nl_langinfo(ABDAY_1 + day));
+        CHECK_TEXT(got, expected);
+    }
+    for (int month = 0; month < 12; month++) {
+        fields.tm_mon = month;
+        strftime(expected, sizeof expected, "%B %b", &fields);
+        snprintf(got, sizeof got, "%s %s", nl_langinfo(MON_1 + month), nl_langinfo(ABMON_1 + month));
+        CHECK_TEXT(got, expected);
+    }
+    for (int hour = 3; hour < 24; hour += 12) {
+        fields.tm_hour = hour;
+        strftime(expected, sizeof expected, "%p", &fields);
+        CHECK_TEXT(nl_langinfo(hour < 12 ? AM_STR : PM_STR), expected);
+    }
 }
 
 static uint32_t seed = 12345;
