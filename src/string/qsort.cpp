@@ -8,6 +8,10 @@
 // child, swap, descend) would put it, so the order that results is the same,
 // with about half the comparisons. Elements move a word at a time when
 // their size and the base allow it.
+//
+// An array whose neighbours already compare strictly ascending is left as
+// it is after one pass: the heapsort would give back exactly that array,
+// since with no equal elements there is only one ascending order.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -106,7 +110,15 @@ struct Elements {
         }
     }
 
+    // True when every element compares less than the next one.
+    bool strictly_ascending(size_t count) const {
+        for (size_t index = 1; index < count; index++)
+            if (order(index, index + 1) >= 0) return false;
+        return true;
+    }
+
     void sort(size_t count) const {
+        if (strictly_ascending(count)) return;
         size_t heap_size = count;
         size_t left = count / 2 + 1;
         size_t last = count;

@@ -349,6 +349,29 @@ static void classic_heapsort(unsigned char *base, size_t n, size_t size)
     }
 }
 
+/* Key patterns: random with many ties; ascending except for ties (an
+ * ascending check must not take ties for order); strictly ascending except
+ * for one pair out of place near the end; strictly ascending. */
+enum KeyPattern { KEYS_RANDOM, KEYS_ASCENDING_TIES, KEYS_ONE_OUT_OF_PLACE, KEYS_ASCENDING, KEYS_COUNT };
+
+static void fill_keys(unsigned char *base, size_t count, size_t size, enum KeyPattern pattern)
+{
+    for (size_t i = 0; i < count; i++) {
+        unsigned key = (unsigned)(next_test_number() % 5);
+        if (pattern == KEYS_ASCENDING_TIES) key = (unsigned)(i * 128 / count);
+        if (pattern == KEYS_ONE_OUT_OF_PLACE || pattern == KEYS_ASCENDING) key = (unsigned)(i * 255 / count);
+        if (pattern == KEYS_ONE_OUT_OF_PLACE && count > 2 && i == count - 2) key = 255;
+        base[i * size] = (unsigned char)key;
+    }
+}
+
+static int compare_counted_ints(const void *left, const void *right)
+{
+    compare_calls++;
+    int a = *(const int *)left, b = *(const int *)right;
+    return (a > b) - (a < b);
+}
+
 static void same_order_as_classic_heapsort(void)
 {
     harness_group("qsort leaves equal keys where the classic heapsort does");
@@ -363,12 +386,25 @@ static void same_order_as_classic_heapsort(void)
         for (size_t count = 2; count < 400; count += 1 + count / 3) {
             size_t size = sizes[s];
             for (size_t i = 0; i < count * size; i++) ours[i] = theirs[i] = (unsigned char)next_test_number();
-            for (size_t i = 0; i < count; i++) ours[i * size] = theirs[i * size] = (unsigned char)(next_test_number() % 5);
-            qsort(ours, count, size, compare_keys);
-            classic_heapsort(theirs, count, size);
-            failures += !same_bytes(ours, theirs, count * size);
+            for (int keys = 0; keys < KEYS_COUNT; keys++) {
+                fill_keys(ours, count, size, (enum KeyPattern)keys);
+                for (size_t i = 0; i < count; i++) theirs[i * size] = ours[i * size];
+                qsort(ours, count, size, compare_keys);
+                classic_heapsort(theirs, count, size);
+                failures += !same_bytes(ours, theirs, count * size);
+            }
         }
     CHECK_EQ(failures, 0);
+
+    harness_group("qsort of a strictly ascending array: one comparison per neighbour pair");
+    static int ascending[1000];
+    for (int i = 0; i < 1000; i++) ascending[i] = i * 3;
+    compare_calls = 0;
+    qsort(ascending, 1000, sizeof(int), compare_counted_ints);
+    CHECK_EQ(compare_calls, 999);
+    int moved = 0;
+    for (int i = 0; i < 1000; i++) moved += ascending[i] != i * 3;
+    CHECK_EQ(moved, 0);
 }
 
 int main(void)
