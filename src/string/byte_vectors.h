@@ -1,10 +1,5 @@
-// Sixteen bytes at a time with SSE2, for the scanning and comparing string
-// functions. A 16-byte load at an address that is a multiple of 16 never
-// crosses a page, so a scan may read a whole aligned chunk that holds its
-// first or last byte without touching memory that the caller does not own;
-// the chunk's bits outside the range are masked off. Unaligned loads are
-// used only where every byte loaded is inside the caller's range, or where
-// the chunk is known not to cross a page.
+// Sixteen bytes at a time with SSE2, for filling and moving blocks. Unaligned
+// loads and stores touch only bytes inside the caller's range.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -25,37 +20,6 @@ inline void store(void *address, Chunk value) { *(LooseChunk *)address = value; 
 inline Chunk repeated(unsigned char byte) {
     char c = (char)byte;
     return (Chunk){c, c, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
-}
-
-// One bit per byte of the chunk: set where the bytes of `a` and `b` are equal.
-inline uint32_t equal_bits(Chunk a, Chunk b) { return (uint32_t)__builtin_ia32_pmovmskb128((Chunk)(a == b)); }
-
-inline const unsigned char *chunk_start(const void *address) {
-    return (const unsigned char *)((uintptr_t)address & ~(chunk_size - 1));
-}
-
-// Whether 16 bytes from `address` stay inside one page.
-inline bool chunk_fits_page(const void *address) {
-    return ((uintptr_t)address & (page_size - 1)) <= page_size - chunk_size;
-}
-
-inline unsigned first_bit(uint32_t bits) { return (unsigned)__builtin_ctz(bits); }
-
-// The first byte from `text` on that equals `byte` or is 0: the scan of
-// strchr, in aligned chunks.
-inline const unsigned char *find_byte_or_end(const void *text, unsigned char byte) {
-    const unsigned char *chunk = chunk_start(text);
-    const Chunk wanted = repeated(byte);
-    const Chunk zero = repeated(0);
-    unsigned skipped = (unsigned)((uintptr_t)text & (chunk_size - 1));
-    Chunk bytes = load_aligned(chunk);
-    uint32_t bits = ((equal_bits(bytes, wanted) | equal_bits(bytes, zero)) >> skipped) << skipped;
-    while (bits == 0) {
-        chunk += chunk_size;
-        bytes = load_aligned(chunk);
-        bits = equal_bits(bytes, wanted) | equal_bits(bytes, zero);
-    }
-    return chunk + first_bit(bits);
 }
 
 // Fills `chunks` chunks from `to`, a multiple of 16, eight at a time while

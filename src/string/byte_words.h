@@ -40,4 +40,27 @@ inline uintptr_t words_before_page_end(const void *address) {
     return (page_size - ((uintptr_t)address & (page_size - 1))) / word_size;
 }
 
+// `byte` in every byte of a word.
+inline uint32_t repeated(unsigned char byte) { return byte * ones; }
+
+// Non-zero when some byte of `word` is 0 or equals the byte repeated in
+// `pattern`; the lowest set bit marks the first such byte.
+inline uint32_t byte_or_zero(uint32_t word, uint32_t pattern) {
+    return zero_bytes(word) | zero_bytes(word ^ pattern);
+}
+
+// The first byte from `text` on that equals `byte` or is 0: the scan of
+// strchr and strstr. Bytes before the first word boundary are looked at one
+// by one; from there whole aligned words, which never cross a page.
+inline const unsigned char *find_byte_or_end(const void *text, unsigned char byte) {
+    auto *at = (const unsigned char *)text;
+    for (; !is_aligned(at); at++)
+        if (*at == byte || *at == 0) return at;
+    const uint32_t pattern = repeated(byte);
+    for (;; at += word_size) {
+        uint32_t found = byte_or_zero(load_aligned(at), pattern);
+        if (found) return at + first_zero(found);
+    }
+}
+
 }  // namespace byte_words

@@ -1,29 +1,23 @@
 // memchr: the first of `length` bytes equal to the low byte of `value`, or
-// null. Aligned chunks of sixteen bytes, the bits outside the block masked.
-#include "string/byte_vectors.h"
+// null. Bytes up to the first word boundary one by one, then whole aligned
+// words while four or more bytes are left, then the last few bytes: nothing
+// outside the block is read.
+#include "string/byte_words.h"
 #include <string.h>
 
-using namespace byte_vectors;
+using namespace byte_words;
 
 extern "C" void *memchr(const void *block, int value, size_t length) {
-    if (length == 0) return nullptr;
-    const unsigned char *start = (const unsigned char *)block;
-    const unsigned char *chunk = chunk_start(start);
-    const Chunk wanted = repeated((unsigned char)value);
-    size_t skipped = (size_t)(start - chunk);
-    uint32_t bits = equal_bits(load_aligned(chunk), wanted) >> skipped;
-    // Bytes of the block left after this chunk; none when the block ends in it.
-    size_t in_chunk = chunk_size - skipped;
-    for (;;) {
-        if (bits) {
-            size_t offset = first_bit(bits);
-            return offset < length ? (void *)(chunk + skipped + offset) : nullptr;
-        }
-        if (length <= in_chunk) return nullptr;
-        length -= in_chunk;
-        chunk += chunk_size;
-        skipped = 0;
-        in_chunk = chunk_size;
-        bits = equal_bits(load_aligned(chunk), wanted);
+    auto *at = (const unsigned char *)block;
+    const unsigned char byte = (unsigned char)value;
+    for (; length > 0 && !is_aligned(at); at++, length--)
+        if (*at == byte) return (void *)at;
+    const uint32_t pattern = repeated(byte);
+    for (; length >= word_size; at += word_size, length -= word_size) {
+        uint32_t equal = zero_bytes(load_aligned(at) ^ pattern);
+        if (equal) return (void *)(at + first_zero(equal));
     }
+    for (; length > 0; at++, length--)
+        if (*at == byte) return (void *)at;
+    return nullptr;
 }

@@ -13,7 +13,7 @@
 //
 // The text's end is not known in advance: it is looked for only as far as
 // the windows need, so the search never reads beyond the text's NUL.
-#include "string/byte_vectors.h"
+#include "string/byte_words.h"
 #include <string.h>
 
 namespace {
@@ -72,7 +72,7 @@ public:
     // The first position from `from` on that holds `byte`, or 0 when the
     // text ends before one; what was passed over is known to hold no NUL.
     size_t next(size_t from, unsigned char byte) {
-        const unsigned char *found = byte_vectors::find_byte_or_end(start_ + from, byte);
+        const unsigned char *found = byte_words::find_byte_or_end(start_ + from, byte);
         size_t position = (size_t)(found - start_);
         if (*found == 0) {
             known_ = position;

@@ -205,8 +205,50 @@ static void strstr_against_reference(void)
     }
 }
 
+/* Word scans flag bytes by arithmetic on the whole word: a borrow from a
+ * zero or matching byte must never make a later byte look like a find, and
+ * bytes with the high bit set must not look like zeros. Random texts over a
+ * small alphabet of such bytes, every value searched for. */
+static const unsigned char *reference_strchr(const unsigned char *s, unsigned char c)
+{
+    for (;; s++) {
+        if (*s == c) return s;
+        if (*s == 0) return NULL;
+    }
+}
+
+static const unsigned char *reference_memchr(const unsigned char *s, unsigned char c, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        if (s[i] == c) return s + i;
+    return NULL;
+}
+
+static void tricky_bytes(void)
+{
+    harness_group("strchr and memchr among bytes 0x00, 0x01, 0x7F, 0x80, 0x81, 0xFE, 0xFF");
+    static const unsigned char alphabet[] = {0x01, 0x7F, 0x80, 0x81, 0xFE, 0xFF, 0x00};
+    static const unsigned char wanted[] = {0x00, 0x01, 0x02, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
+    unsigned char text[48];
+    int failures = 0;
+    for (int round = 0; round < 3000; round++) {
+        size_t length = next_number() % 40;
+        size_t start = next_number() % 4;
+        for (size_t i = 0; i < length; i++)
+            text[start + i] = alphabet[next_number() % (round % 2 ? 6 : 7)];
+        text[start + length] = 0;
+        const unsigned char *s = text + start;
+        for (size_t w = 0; w < COUNT_OF(wanted); w++) {
+            failures += (const unsigned char *)strchr((const char *)s, wanted[w]) != reference_strchr(s, wanted[w]);
+            failures += memchr(s, wanted[w], length) != reference_memchr(s, wanted[w], length);
+        }
+    }
+    CHECK_EQ(failures, 0);
+}
+
 int main(void)
 {
+    tricky_bytes();
     alignments();
     page_edges();
     across_a_page();
