@@ -14,8 +14,6 @@ namespace {
 
 constexpr size_t vector_fill_from = 256;
 
-inline void store(void *address, uint32_t value) { *(LooseWord *)address = value; }
-
 }  // namespace
 
 extern "C" void *memset(void *destination, int value, size_t length) {
@@ -29,7 +27,7 @@ extern "C" void *memset(void *destination, int value, size_t length) {
         for (; length > 0; length--) *to++ = byte;
         return destination;
     }
-    uint32_t pattern = byte * ones;
+    uint32_t pattern = repeated(byte);
     unsigned char *end = to + length;
     store(to, pattern);
     store(end - word_size, pattern);

@@ -8,17 +8,6 @@
 
 using namespace byte_words;
 
-namespace {
-
-// The result within the next word, known to hold a difference or a NUL.
-int in_word(const unsigned char *left, const unsigned char *right) {
-    for (;; left++, right++) {
-        if (*left == 0 || *left != *right) return *left - *right;
-    }
-}
-
-}  // namespace
-
 extern "C" int strcmp(const char *a, const char *b) {
     const unsigned char *left = (const unsigned char *)a;
     const unsigned char *right = (const unsigned char *)b;
@@ -28,7 +17,7 @@ extern "C" int strcmp(const char *a, const char *b) {
         }
         for (uintptr_t words = words_before_page_end(right); words > 0; words--) {
             uint32_t word = load_aligned(left);
-            if (word != load(right) || zero_bytes(word) != 0) return in_word(left, right);
+            if (word != load(right) || zero_bytes(word) != 0) return difference_in_word(left, right);
             left += word_size;
             right += word_size;
         }

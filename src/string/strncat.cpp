@@ -1,10 +1,10 @@
 // strncat: appends at most `limit` bytes of the source and always one NUL,
 // so up to limit + 1 bytes are written after the destination's text.
+#include "string/byte_words.h"
 #include <string.h>
 
 extern "C" char *strncat(char *destination, const char *source, size_t limit) {
     char *to = destination + strlen(destination);
-    for (; limit > 0 && *source != 0; limit--) *to++ = *source++;
-    *to = 0;
+    to[byte_words::copy_string_bounded(to, source, limit)] = 0;
     return destination;
 }

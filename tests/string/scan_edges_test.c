@@ -1,5 +1,6 @@
 /* The scanning and comparing functions that read several bytes at a time
- * (strlen, strchr, memchr, strcmp, memcmp, strstr): every start alignment
+ * (strlen, strchr, memchr, strcmp, memcmp, strstr, and the copies and
+ * bounded compares strcpy, stpcpy, strncpy, strncat, strncmp): every start alignment
  * and every place of the byte that decides the result, against byte-by-byte
  * references, and strings and blocks that end exactly at the last byte
  * before an inaccessible page, where a read of one byte too many faults. */
@@ -246,8 +247,93 @@ static void tricky_bytes(void)
     CHECK_EQ(failures, 0);
 }
 
+static int reference_strncmp(const unsigned char *a, const unsigned char *b, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        if (a[i] != b[i] || a[i] == 0) return a[i] - b[i];
+    return 0;
+}
+
+/* Copies at every source and destination alignment: exactly the bytes they
+ * must write and nothing after (a canary); strncmp at every limit around
+ * the strings' lengths. */
+static void copies_and_bounded_compares(void)
+{
+    harness_group("strcpy, stpcpy, strncpy, strncat, strncmp at every alignment and limit");
+    static unsigned char source[64] __attribute__((aligned(8)));
+    static unsigned char target[128] __attribute__((aligned(8)));
+    static unsigned char other[64] __attribute__((aligned(8)));
+    int failures = 0;
+    for (size_t from = 0; from < 8; from++)
+        for (size_t to = 0; to < 8; to++)
+            for (size_t length = 0; length <= 40; length++) {
+                unsigned char *s = source + from, *d = target + to;
+                for (size_t i = 0; i < length; i++) s[i] = (unsigned char)(0x7E + i % 5);
+                s[length] = 0;
+                harness_fill(target, HARNESS_CANARY, sizeof target);
+                failures += strcpy((char *)d, (char *)s) != (char *)d;
+                failures += memcmp(d, s, length + 1) != 0;
+                failures += !harness_untouched(d + length + 1, sizeof target - to - length - 1);
+                harness_fill(target, HARNESS_CANARY, sizeof target);
+                failures += stpcpy((char *)d, (char *)s) != (char *)d + length;
+                failures += !harness_untouched(d + length + 1, sizeof target - to - length - 1);
+                for (size_t limit = 0; limit <= length + 6; limit++) {
+                    harness_fill(target, HARNESS_CANARY, sizeof target);
+                    strncpy((char *)d, (char *)s, limit);
+                    size_t copied = limit < length ? limit : length;
+                    failures += memcmp(d, s, copied) != 0;
+                    for (size_t i = copied; i < limit; i++) failures += d[i] != 0;
+                    failures += !harness_untouched(d + limit, sizeof target - to - limit);
+
+                    harness_fill(target, HARNESS_CANARY, sizeof target);
+                    d[0] = 'x';
+                    d[1] = 0;
+                    strncat((char *)d, (char *)s, limit);
+                    failures += d[0] != 'x' || memcmp(d + 1, s, copied) != 0 || d[1 + copied] != 0;
+                    failures += !harness_untouched(d + copied + 2, sizeof target - to - copied - 2);
+
+                    unsigned char *t = other + (from + to) % 8;
+                    memcpy(t, s, length + 1);
+                    size_t at = (limit + from) % (length + 1);
+                    t[at] = (unsigned char)(t[at] + (at % 2 ? 1 : -1));
+                    failures += strncmp((char *)s, (char *)t, limit) != reference_strncmp(s, t, limit);
+                    failures += strncmp((char *)t, (char *)s, limit) != reference_strncmp(t, s, limit);
+                }
+            }
+    CHECK_EQ(failures, 0);
+
+    harness_group("copies and strncmp of strings ending at an inaccessible page");
+    unsigned char *page = edge_page("edge three");
+    CHECK(page != NULL);
+    if (!page) return;
+    unsigned char *end = page + PAGE;
+    failures = 0;
+    for (size_t length = 0; length < 40; length++) {
+        /* Terminated, its NUL the page's last byte. */
+        unsigned char *s = end - length - 1;
+        for (size_t i = 0; i < length; i++) s[i] = (unsigned char)('a' + i % 26);
+        s[length] = 0;
+        failures += strcpy((char *)target, (char *)s) != (char *)target || memcmp(target, s, length + 1) != 0;
+        strncpy((char *)target, (char *)s, 100);
+        failures += memcmp(target, s, length + 1) != 0;
+        failures += strncmp((char *)s, (char *)target, 100) != 0;
+        failures += strncmp((char *)target, (char *)s, 100) != 0;
+        /* Unterminated: exactly `length` bytes up to the page's end. */
+        unsigned char *u = end - length;
+        memmove(u, s, length);
+        strncpy((char *)target, (char *)u, length);
+        failures += memcmp(target, u, length) != 0;
+        failures += strncmp((char *)u, (char *)target, length) != 0;
+        target[0] = 0;
+        strncat((char *)target, (char *)u, length);
+        failures += memcmp(target, u, length) != 0 || target[length] != 0;
+    }
+    CHECK_EQ(failures, 0);
+}
+
 int main(void)
 {
+    copies_and_bounded_compares();
     tricky_bytes();
     alignments();
     page_edges();
