@@ -31,6 +31,15 @@ inline void store(void *address, uint32_t value) { *(LooseWord *)address = value
 // set for bytes that are not zero.
 inline uint32_t zero_bytes(uint32_t word) { return (word - ones) & ~word & highs; }
 
+// A bit set exactly for each zero byte of `word` (the byte's high bit), with
+// none set for other bytes: for scans that want the last zero byte.
+inline uint32_t exact_zero_bytes(uint32_t word) {
+    return ~(((word & ~highs) + ~highs) | word | ~highs);
+}
+
+// The offset of the last zero byte that exact_zero_bytes found.
+inline unsigned last_zero(uint32_t zeros) { return (unsigned)(31 - __builtin_clz(zeros)) >> 3; }
+
 // The offset of the first zero byte that zero_bytes found.
 inline unsigned first_zero(uint32_t zeros) { return (unsigned)__builtin_ctz(zeros) >> 3; }
 
@@ -108,6 +117,17 @@ inline size_t copy_string_bounded(char *to, const char *from, size_t limit) {
     for (; index < limit && !is_aligned(from + index); index++) {
         if (from[index] == 0) return index;
         to[index] = from[index];
+    }
+    for (; limit - index >= 2 * word_size; index += 2 * word_size) {
+        uint32_t low = load_aligned(from + index);
+        if (zero_bytes(low)) break;
+        store(to + index, low);
+        uint32_t high = load_aligned(from + index + word_size);
+        if (zero_bytes(high)) {
+            index += word_size;
+            break;
+        }
+        store(to + index + word_size, high);
     }
     for (; limit - index >= word_size; index += word_size) {
         uint32_t word = load_aligned(from + index);

@@ -225,9 +225,25 @@ static const unsigned char *reference_memchr(const unsigned char *s, unsigned ch
     return NULL;
 }
 
+static const unsigned char *reference_strrchr(const unsigned char *s, unsigned char c)
+{
+    const unsigned char *last = NULL;
+    for (;; s++) {
+        if (*s == c) last = s;
+        if (*s == 0) return last;
+    }
+}
+
+static const unsigned char *reference_memrchr(const unsigned char *s, unsigned char c, size_t n)
+{
+    while (n > 0)
+        if (s[--n] == c) return s + n;
+    return NULL;
+}
+
 static void tricky_bytes(void)
 {
-    harness_group("strchr and memchr among bytes 0x00, 0x01, 0x7F, 0x80, 0x81, 0xFE, 0xFF");
+    harness_group("strchr, memchr, strrchr and __memrchr among bytes 0x00, 0x01, 0x7F, 0x80, 0x81, 0xFE, 0xFF");
     static const unsigned char alphabet[] = {0x01, 0x7F, 0x80, 0x81, 0xFE, 0xFF, 0x00};
     static const unsigned char wanted[] = {0x00, 0x01, 0x02, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
     unsigned char text[48];
@@ -242,6 +258,8 @@ static void tricky_bytes(void)
         for (size_t w = 0; w < COUNT_OF(wanted); w++) {
             failures += (const unsigned char *)strchr((const char *)s, wanted[w]) != reference_strchr(s, wanted[w]);
             failures += memchr(s, wanted[w], length) != reference_memchr(s, wanted[w], length);
+            failures += (const unsigned char *)strrchr((const char *)s, wanted[w]) != reference_strrchr(s, wanted[w]);
+            failures += __memrchr(s, wanted[w], length) != reference_memrchr(s, wanted[w], length);
         }
     }
     CHECK_EQ(failures, 0);
