@@ -226,6 +226,18 @@ static void volumes_follow_links_and_changed_names(void)
     CHECK_EQ(status.st_dev, root);
     CHECK_EQ(stat(folder, &status), 0);
     CHECK_EQ(status.st_dev, boot);
+    /* The same by relative names from a folder outside /boot: the text
+     * names no place in /boot, the link leads there. */
+    CHECK_EQ(chdir(scratch), 0);
+    CHECK_EQ(stat("folder/etc", &status), 0);
+    CHECK_EQ(status.st_dev, boot);
+    CHECK_EQ(lstat("folder//etc", &status), 0);
+    CHECK_EQ(status.st_dev, boot);
+    CHECK_EQ(lstat("folder", &status), 0);
+    CHECK_EQ(status.st_dev, root);
+    CHECK_EQ(stat("folder/", &status), 0);
+    CHECK_EQ(status.st_dev, boot);
+    CHECK_EQ(chdir("/"), 0);
 
     /* Out of /boot: the zone link leads to the host's folder. */
     CHECK_EQ(lstat("/boot/vesk/etc/timezones", &status), 0);

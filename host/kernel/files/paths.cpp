@@ -28,8 +28,13 @@ constexpr int rewrite_limit = 64;
 bool ends_component(char c) { return c == '/' || c == 0; }
 
 bool names_boot(const char *component) {
-    return starts_with(component, "boot") && ends_component(component[4]);
+    return component[0] == 'b' && component[1] == 'o' && component[2] == 'o' && component[3] == 't' &&
+           ends_component(component[4]);
 }
+
+// A word holds a zero byte when (word - ones) & ~word & highs is not zero;
+// a '/' when the same holds for word ^ slashes.
+constexpr uint32_t byte_ones = 0x01010101u, byte_highs = 0x80808080u, byte_slashes = 0x2F2F2F2Fu;
 
 // Skips separators and "." components.
 const char *skip_current(const char *path) {
@@ -95,7 +100,8 @@ void find_boot_folder() {
     if (!host::failed(host::statx(fd, "", host::at_empty_path, &status)) && length > 0) {
         boot.root = identity_of(status);
         boot.canonical_length = (size_t)length;
-        boot.present = true;
+        // ".." of the folder: where it is an entry, even when it is a mount.
+        boot.present = stat_identity(fd, "..", boot.parent);
         // A folder given relative to the kernel's start directory is used
         // by its full name, so that the current directory does not move it.
         if (configured[0] != '/') {
@@ -167,22 +173,46 @@ size_t root_climb(const HostPath &place) {
 
 // Most paths are relative, without "..", and do not start with "boot":
 // they reach the host as they are. Copies such a path in one pass, which
-// also finds out whether it is one; false: the mount table has to look.
+// also finds out whether it is one, and whether it is plain (no "."
+// component, no trailing separator: see HostPath); false: the mount table
+// has to look.
 bool copied_as_is(const char *path, HostPath &out, int32_t &status) {
     if (path[0] == '/' || names_boot(skip_current(path))) return false;
     size_t component = 0;
-    for (size_t i = 0;; i++) {
+    bool dotted = false;
+    for (size_t i = 0;;) {
+        // Runs of four characters without a separator or the end move as
+        // one word. The words read are aligned, so none reaches into a
+        // page past the one that holds the NUL.
+        if (((uintptr_t)(path + i) & 3) == 0) {
+            const size_t last_word = (size_t)host_path_capacity - 4;
+            while (i <= last_word) {
+                uint32_t word = *(const uint32_t *)(path + i);
+                uint32_t slashes = word ^ byte_slashes;
+                if (((word - byte_ones) & ~word & byte_highs) | ((slashes - byte_ones) & ~slashes & byte_highs))
+                    break;
+                __builtin_memcpy(out.path + i, &word, 4);
+                i += 4;
+            }
+        }
         if (i >= (size_t)host_path_capacity) {
             status = ERR_NAME_TOO_LONG;
             return true;
         }
         char c = path[i];
         out.path[i] = c;
-        if (c == '/' || c == 0) {
-            if (i - component == 2 && path[component] == '.' && path[component + 1] == '.') return false;
-            if (c == 0) break;
-            component = i + 1;
+        if (c != '/' && c != 0) {
+            i++;
+            continue;
         }
+        size_t length = i - component;
+        if (length == 2 && path[component] == '.' && path[component + 1] == '.') return false;
+        dotted |= length == 1 && path[component] == '.';
+        if (c == 0) {
+            out.plain_name = dotted || length == 0 ? -1 : (int32_t)component;
+            break;
+        }
+        component = ++i;
     }
     status = 0;
     return true;
@@ -213,6 +243,7 @@ int32_t resolve_path(int32_t base, const char *path, HostPath &out) {
     if (!*path) return ERR_ENTRY_NOT_FOUND;
     prepare();
     out.directory = base == -1 ? host::at_fdcwd : base;
+    out.plain_name = -1;
     int32_t status;
     if (copied_as_is(path, out, status)) return status;
     char system[host_path_capacity];

@@ -18,6 +18,10 @@ int32_t to_host_path(const char *path, char *host);
 // directory" value or a descriptor of the caller) and a path from there.
 struct HostPath {
     long directory;
+    // What resolve_path learnt of a relative path it passed on unchanged:
+    // where its last component starts when the path has no "." or ".."
+    // component and no trailing separator; -1 when that is not known.
+    int32_t plain_name = -1;
     char path[host_path_capacity];
 };
 
@@ -39,6 +43,7 @@ bool same_node(const NodeIdentity &a, const NodeIdentity &b);
 struct BootFolder {
     bool present;            // the folder exists
     NodeIdentity root;       // its root directory
+    NodeIdentity parent;     // the directory that holds it as an entry
     const char *path;        // as configured, without trailing slashes
     size_t path_length;
     char canonical[host_path_capacity];  // the same without links
