@@ -31,6 +31,8 @@ constexpr int tracked_descriptors = 1024;
 constexpr uint32_t small_batch = 4096;
 constexpr uint32_t large_batch = 32768;
 constexpr uint32_t batch_slack = 8;
+// The longest record of a listing: a name of 255 characters.
+constexpr uint32_t max_record_length = 284;
 
 struct DirectoryState {
     bool open;          // opened by _kopendir_
@@ -227,19 +229,26 @@ const host::Dirent64 &boot_entry(PendingEntry &pending) {
 // moved a word at a time (see copy_entry).
 __attribute__((noinline)) int32_t hand_out_plain(DirectoryState &state, uint8_t *buffer, uint32_t size,
                                                  int32_t count, uint32_t &used) {
+    // The stream's facts in locals: the records written may alias anything.
+    if (state.host_root) return 0;
     const uint8_t *batch = batch_of(state);
     uint32_t next = state.batch_next;
     const uint32_t end = state.batch_length;
+    const bool boot_parent = state.boot_parent, mount_parent = state.mount_parent;
+    const uint64_t boot_inode = state.boot_inode;
+    const kernel::EntryFacts directory{state.device, 0, state.device, state.node.inode};
     uint32_t at = used;
     int32_t stored = 0;
-    kernel::EntryFacts facts{state.device, 0, state.device, state.node.inode};
     while (stored < count && next < end) {
         const auto &entry = *(const host::Dirent64 *)(batch + next);
-        if (may_be_special(state, entry)) break;
-        // The host's record bounds the name: when the longest name it could
-        // hold fits with a word to spare, the name is measured as it is copied.
-        uint32_t longest = entry.record_length - (uint32_t)offsetof(host::Dirent64, name) - 1;
-        if (longest > 255 || at + kernel::entry_record_length(longest) + 4 > size) break;
+        if (entry.name[0] == '.' || (boot_parent && entry.inode == boot_inode)) break;
+        if (mount_parent && (entry.type == host::dt_directory || entry.type == host::dt_unknown)) break;
+        if (at + max_record_length + 4 > size) {
+            // Near the end of the buffer: the host's record bounds the name.
+            uint32_t longest = entry.record_length - (uint32_t)offsetof(host::Dirent64, name) - 1;
+            if (longest > 255 || at + kernel::entry_record_length(longest) + 4 > size) break;
+        }
+        kernel::EntryFacts facts = directory;
         facts.inode = entry.inode;
         at += (uint32_t)kernel::copy_entry(entry, facts, buffer + at);
         next += entry.record_length;

@@ -76,10 +76,30 @@ size_t directory_text_length(const char *path, size_t name) {
     return length;
 }
 
+// Whether `length` characters of two texts are the same; both lie in
+// arrays of host_path_capacity bytes, so whole words may be read up to a
+// word past `length` when it is shorter.
+bool same_characters(const char *a, const char *b, size_t length) {
+    size_t at = 0;
+    for (; at + 4 <= length; at += 4) {
+        uint32_t x, y;
+        __builtin_memcpy(&x, a + at, 4);
+        __builtin_memcpy(&y, b + at, 4);
+        if (x != y) return false;
+    }
+    if (at == length) return true;
+    if (at + 4 > (size_t)host_path_capacity) return memcmp(a + at, b + at, length - at) == 0;
+    uint32_t x, y;
+    __builtin_memcpy(&x, a + at, 4);
+    __builtin_memcpy(&y, b + at, 4);
+    uint32_t mask = 0xFFFFFFFFu >> (8 * (4 - (length - at)));
+    return ((x ^ y) & mask) == 0;
+}
+
 RememberedDirectory *find_remembered(const char *text, size_t length) {
     for (auto &entry : remembered) {
         if (entry.names_generation != names_generation || entry.text_length != length) continue;
-        if (memcmp(entry.text, text, length) == 0) return &entry;
+        if (same_characters(entry.text, text, length)) return &entry;
     }
     return nullptr;
 }

@@ -178,32 +178,39 @@ size_t root_climb(const HostPath &place) {
 // has to look.
 bool copied_as_is(const char *path, HostPath &out, int32_t &status) {
     if (path[0] == '/' || names_boot(skip_current(path))) return false;
+    constexpr size_t page_size = 4096;
+    const size_t last_word = (size_t)host_path_capacity - 4;
     size_t component = 0;
     bool dotted = false;
     for (size_t i = 0;;) {
-        // Runs of four characters without a separator or the end move as
-        // one word. The words read are aligned, so none reaches into a
-        // page past the one that holds the NUL.
-        if (((uintptr_t)(path + i) & 3) == 0) {
-            const size_t last_word = (size_t)host_path_capacity - 4;
-            while (i <= last_word) {
-                uint32_t word = *(const uint32_t *)(path + i);
-                uint32_t slashes = word ^ byte_slashes;
-                if (((word - byte_ones) & ~word & byte_highs) | ((slashes - byte_ones) & ~slashes & byte_highs))
-                    break;
-                __builtin_memcpy(out.path + i, &word, 4);
+        char c;
+        // Four characters at a time, up to the first separator or the end;
+        // a word is read only where it lies in one page, for the page after
+        // the text's end may not be there.
+        if (i <= last_word && ((uintptr_t)(path + i) % page_size) <= page_size - 4) {
+            uint32_t word;
+            __builtin_memcpy(&word, path + i, 4);
+            __builtin_memcpy(out.path + i, &word, 4);
+            uint32_t slashes = word ^ byte_slashes;
+            uint32_t found = ((word - byte_ones) & ~word & byte_highs) | ((slashes - byte_ones) & ~slashes & byte_highs);
+            if (!found) {
                 i += 4;
+                continue;
             }
-        }
-        if (i >= (size_t)host_path_capacity) {
-            status = ERR_NAME_TOO_LONG;
-            return true;
-        }
-        char c = path[i];
-        out.path[i] = c;
-        if (c != '/' && c != 0) {
-            i++;
-            continue;
+            // The lowest flag of each test marks its first byte exactly.
+            i += (size_t)__builtin_ctz(found) / 8;
+            c = path[i];
+        } else {
+            if (i >= (size_t)host_path_capacity) {
+                status = ERR_NAME_TOO_LONG;
+                return true;
+            }
+            c = path[i];
+            out.path[i] = c;
+            if (c != '/' && c != 0) {
+                i++;
+                continue;
+            }
         }
         size_t length = i - component;
         if (length == 2 && path[component] == '.' && path[component + 1] == '.') return false;
