@@ -5,6 +5,8 @@
 // one at a time and the position is set just past each entry handed out.
 // A stream's first batches go into a small buffer in its record; a directory
 // that fills it gets a large one, so that long listings take few host calls.
+// Large buffers of closed streams are kept, and a new stream starts in one
+// of them when there is one.
 //
 // Mount points are reported as the system sees them: in the root directory
 // the entry "boot" is the boot folder's root (listed even where the host has
@@ -85,20 +87,28 @@ uint8_t *kept_batches[kept_capacity];
 int kept_count;
 KERNEL_MUTEX(kept_lock);
 
+uint8_t *take_kept_batch() {
+    kernel::MutexHolder holder(kept_lock);
+    return kept_count > 0 ? kept_batches[--kept_count] : nullptr;
+}
+
 uint8_t *take_large_batch() {
-    {
-        kernel::MutexHolder holder(kept_lock);
-        if (kept_count > 0) return kept_batches[--kept_count];
-    }
+    if (uint8_t *kept = take_kept_batch()) return kept;
     void *memory = host::mmap(nullptr, large_batch, host::prot_read | host::prot_write,
                               host::map_private | host::map_anonymous, -1, 0);
     return host::failed((long)memory) ? nullptr : (uint8_t *)memory;
 }
 
-// A directory whose entries filled the small buffer is read on in large
-// batches; without memory for them it goes on in small ones.
+// A stream starts in a large buffer when one is kept, which costs nothing;
+// else a directory whose entries filled the small buffer is read on in
+// large batches, and without memory for them it goes on in small ones.
 void grow_batch(DirectoryState &state) {
-    if (state.large || state.batch_length + 512 < small_batch) return;
+    if (state.large) return;
+    if (state.batch_length == 0) {
+        state.large = take_kept_batch();
+        return;
+    }
+    if (state.batch_length + 512 < small_batch) return;
     state.large = take_large_batch();
 }
 
