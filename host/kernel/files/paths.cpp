@@ -171,13 +171,21 @@ size_t root_climb(const HostPath &place) {
     return 0;
 }
 
-// Most paths are relative, without "..", and do not start with "boot":
-// they reach the host as they are. Copies such a path in one pass, which
+// Most paths have no ".." and do not start with "boot" (nor, when
+// absolute, with "pipe"): they reach the host as they are. Copies such a path in one pass, which
 // also finds out whether it is one, and whether it is plain (no "."
 // component, no trailing separator: see HostPath); false: the mount table
 // has to look.
 bool copied_as_is(const char *path, HostPath &out, int32_t &status) {
-    if (path[0] == '/' || names_boot(skip_current(path))) return false;
+    const char *first = skip_current(path);
+    if (names_boot(first)) return false;
+    if (path[0] == '/') {
+        // An absolute path reaches the host as it is unless it leads into
+        // the boot folder or the pipe folder.
+        const char *rest;
+        if (names_pipe_folder(first, &rest)) return false;
+        out.directory = host::at_fdcwd;
+    }
     constexpr size_t page_size = 4096;
     const size_t last_word = (size_t)host_path_capacity - 4;
     size_t component = 0;
