@@ -295,6 +295,31 @@ static void dev_for_path_reports_raw_codes(void)
     seam_reset();
 }
 
+/* Absolute spellings of /boot and /pipe: each leads where the plain name
+ * does, however many separators and "." components it has. */
+static void spellings_of_mounted_folders(void)
+{
+    static const struct {
+        const char *text, *same_as;
+    } cases[] = {
+        {"//boot", "/boot"}, {"/./boot", "/boot"}, {"/.//./boot/", "/boot"},
+        {"//boot//vesk", "/boot/vesk"}, {"/./boot/./vesk/.", "/boot/vesk"},
+        {"//pipe", "/pipe"}, {"/./pipe/", "/pipe"},
+    };
+    struct stat expected, found;
+    harness_group("spellings of /boot and /pipe");
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        CHECK_EQ(stat(cases[i].same_as, &expected), 0);
+        CHECK_EQ(stat(cases[i].text, &found), 0);
+        if (found.st_dev != expected.st_dev || found.st_ino != expected.st_ino)
+            harness_print("differs: %s\n", cases[i].text);
+        CHECK_EQ(found.st_dev, expected.st_dev);
+        CHECK_EQ(found.st_ino, expected.st_ino);
+    }
+    CHECK_EQ(stat("/boots", &found), -1);
+    CHECK_EQ(errno, ENOENT);
+}
+
 /* Paths whose text ends at the last byte of the memory that holds it: the
  * kernel reads a path a word at a time, never past the page of its end.
  * Each text gives the same answer there as from the stack. */
@@ -354,6 +379,7 @@ int main(void)
     dev_for_path_reports_raw_codes();
     volumes_follow_links_and_changed_names();
     paths_at_the_end_of_memory();
+    spellings_of_mounted_folders();
     CHECK_EQ(unlink(file), 0);
     CHECK_EQ(rmdir(scratch), 0);
     return harness_finish();
