@@ -15,11 +15,17 @@
 #endif
 
 namespace kernel {
-namespace {
-
+namespace paths_detail {
 BootFolder boot;
 NodeIdentity root_identity;
 volatile int32_t tables_ready;
+}  // namespace paths_detail
+
+namespace {
+
+using paths_detail::boot;
+using paths_detail::root_identity;
+using paths_detail::tables_ready;
 KERNEL_MUTEX(tables_lock);
 
 // A path rewritten more often than this is a loop in the configuration.
@@ -113,12 +119,7 @@ void find_boot_folder() {
 }
 
 void prepare() {
-    if (__atomic_load_n(&tables_ready, __ATOMIC_ACQUIRE)) return;
-    MutexHolder holder(tables_lock);
-    if (tables_ready) return;
-    find_boot_folder();
-    stat_identity(host::at_fdcwd, "/", root_identity);
-    __atomic_store_n(&tables_ready, 1, __ATOMIC_RELEASE);
+    if (!__atomic_load_n(&tables_ready, __ATOMIC_ACQUIRE)) paths_detail::prepare_tables();
 }
 
 // An absolute system path as the host names it.
@@ -243,14 +244,12 @@ bool same_node(const NodeIdentity &a, const NodeIdentity &b) {
     return a.major == b.major && a.minor == b.minor && a.inode == b.inode;
 }
 
-const BootFolder &boot_folder() {
-    prepare();
-    return boot;
-}
-
-const NodeIdentity &host_root() {
-    prepare();
-    return root_identity;
+void paths_detail::prepare_tables() {
+    MutexHolder holder(tables_lock);
+    if (tables_ready) return;
+    find_boot_folder();
+    stat_identity(host::at_fdcwd, "/", root_identity);
+    __atomic_store_n(&tables_ready, 1, __ATOMIC_RELEASE);
 }
 
 int32_t resolve_path(int32_t base, const char *path, HostPath &out) {

@@ -49,9 +49,23 @@ struct BootFolder {
     char canonical[host_path_capacity];  // the same without links
     size_t canonical_length;
 };
-const BootFolder &boot_folder();
+// The tables behind boot_folder and host_root, found on first use.
+namespace paths_detail {
+extern BootFolder boot;
+extern NodeIdentity root_identity;
+extern volatile int32_t tables_ready;
+void prepare_tables();
+}  // namespace paths_detail
+// Inline: asked on every status and listing.
+inline const BootFolder &boot_folder() {
+    if (!__atomic_load_n(&paths_detail::tables_ready, __ATOMIC_ACQUIRE)) paths_detail::prepare_tables();
+    return paths_detail::boot;
+}
 // The host's root directory, which is the system's root.
-const NodeIdentity &host_root();
+inline const NodeIdentity &host_root() {
+    if (!__atomic_load_n(&paths_detail::tables_ready, __ATOMIC_ACQUIRE)) paths_detail::prepare_tables();
+    return paths_detail::root_identity;
+}
 
 // Whether the node that `fd` is open on lies inside the boot folder.
 bool inside_boot_folder(int fd);
