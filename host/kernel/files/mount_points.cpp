@@ -169,8 +169,10 @@ bool parent_directory(int count, const Mount &mount, NodeIdentity &directory) {
     if (length >= sizeof path) return false;
     memcpy(path, mount.point, length);
     path[length] = 0;
+    // Asking must not mount anything (an automounted folder on the way).
+    constexpr long no_automount = 0x800;
     host::Statx status{};
-    if (host::failed(host::statx(host::at_fdcwd, path, 0, &status))) return false;
+    if (host::failed(host::statx(host::at_fdcwd, path, no_automount, &status))) return false;
     directory = identity_of(status);
     // The path must reach the volume the mount point lies on.
     return status.dev_major == parent->major && status.dev_minor == parent->minor;
