@@ -1,7 +1,9 @@
 /* Directory streams: every entry of a directory exactly once (also when it
  * has many), node numbers that match stat, the end leaving errno alone,
  * rewinding, kernel failures in errno, the entry record's layout as the
- * kernel stores it, and the root listing /boot as a mount point. */
+ * kernel stores it (names of every length, buffers of every size), the root
+ * listing /boot as a mount point, and the host's mount points carrying the
+ * mounted volume's root. */
 #include "file_fixtures.h"
 #include "harness.h"
 #include "test_seam.h"
@@ -14,6 +16,7 @@
 int32_t _kopendir_(int32_t base, const char *path, int32_t reserved);
 int32_t _kreaddir_(int32_t fd, void *buffer, size_t size, int32_t count);
 int32_t _kclosedir_(int32_t fd);
+int32_t _krewinddir_(int32_t fd);
 
 #define MANY 300
 
@@ -232,6 +235,126 @@ static void the_root_lists_boot(void)
     CHECK_EQ(entry.d_dev, boot.st_dev);
 }
 
+/* The lengths of the names in the "names" folder: around the word sizes the
+ * kernel moves names in, and the longest the host allows. */
+static const int name_lengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
+                                   31, 32, 33, 100, 252, 253, 254, 255};
+#define NAME_COUNT (int)(sizeof name_lengths / sizeof name_lengths[0])
+
+/* A name of `length` characters, told apart by its length. */
+static char *long_name(char *out, int length)
+{
+    for (int i = 0; i < length; i++)
+        out[i] = (char)('a' + (length + i) % 26);
+    out[length] = 0;
+    return out;
+}
+
+static int known_length(const char *name)
+{
+    char expected[256];
+    int length = (int)text_length(name);
+    if (same_text(name, ".") || same_text(name, ".."))
+        return 1;
+    for (int i = 0; i < NAME_COUNT; i++)
+        if (name_lengths[i] == length)
+            return same_text(name, long_name(expected, length));
+    return 0;
+}
+
+/* Reads the folder through buffers of every size from 20 bytes up: each
+ * call stores whole records (d_reclen = 26 + name + NUL, rounded up to 4,
+ * zero padding) and nothing past the size it was given; every name
+ * arrives once per listing. */
+static void records_of_every_length(void)
+{
+    static unsigned char buffer[2048];
+    char folder[160], path[480], name[256];
+    harness_group("entry records of every name length");
+    join(folder, scratch, "/names", NULL);
+    CHECK_EQ(mkdir(folder, 0755), 0);
+    for (int i = 0; i < NAME_COUNT; i++) {
+        int fd = open(join(path, folder, "/", long_name(name, name_lengths[i])), O_WRONLY | O_CREAT, 0644);
+        CHECK(fd >= 0);
+        close(fd);
+    }
+    int fd = _kopendir_(-1, folder, 0);
+    CHECK(fd >= 0);
+    int failures = 0;
+    for (uint32_t size = 20; size <= 700 && failures == 0; size += 3) {
+        int total = 0;
+        CHECK_EQ(_krewinddir_(fd), 0);
+        for (;;) {
+            harness_fill(buffer, HARNESS_CANARY, sizeof buffer);
+            int32_t count = _kreaddir_(fd, buffer, size, 1000);
+            if (count == EINVAL && size < 284)
+                break; /* the longest name needs 284 bytes */
+            if (count <= 0) {
+                failures += count < 0;
+                break;
+            }
+            uint32_t offset = 0;
+            for (int32_t i = 0; i < count; i++) {
+                const struct dirent *entry = (const struct dirent *)(buffer + offset);
+                uint32_t length = (uint32_t)text_length(entry->d_name);
+                uint32_t record = (26 + length + 1 + 3) & ~3u;
+                failures += entry->d_reclen != record || !known_length(entry->d_name);
+                for (uint32_t at = 26 + length + 1; at < record; at++)
+                    failures += buffer[offset + at] != 0;
+                offset += record;
+                total++;
+            }
+            failures += offset > size || !harness_untouched(buffer + size, sizeof buffer - size);
+        }
+        failures += size >= 284 && total != NAME_COUNT + 2;
+    }
+    CHECK_EQ(failures, 0);
+    CHECK_EQ(_kclosedir_(fd), 0);
+    for (int i = 0; i < NAME_COUNT; i++)
+        CHECK_EQ(unlink(join(path, folder, "/", long_name(name, name_lengths[i]))), 0);
+    CHECK_EQ(rmdir(folder), 0);
+}
+
+/* Every entry of `folder` carries what lstat says of its path; counts the
+ * entries on another volume than the folder's (mount points), "boot" aside. */
+static int entries_match_lstat(const char *folder)
+{
+    struct stat own, status;
+    struct dirent *entry;
+    char path[400];
+    int mounts = 0;
+    CHECK_EQ(stat(folder, &own), 0);
+    DIR *directory = opendir(folder);
+    CHECK(directory != NULL);
+    if (!directory)
+        return 0;
+    while ((entry = readdir(directory)) != NULL) {
+        if (same_text(entry->d_name, ".") || same_text(entry->d_name, ".."))
+            continue;
+        if (lstat(join(path, folder, folder[1] ? "/" : "", entry->d_name), &status) != 0)
+            continue; /* gone meanwhile */
+        if (entry->d_ino != status.st_ino || entry->d_dev != status.st_dev)
+            harness_print("listing differs from lstat: %s\n", path);
+        CHECK_EQ(entry->d_ino, status.st_ino);
+        CHECK_EQ(entry->d_dev, status.st_dev);
+        if (status.st_dev != own.st_dev && !same_text(path, "/boot"))
+            mounts++;
+    }
+    closedir(directory);
+    return mounts;
+}
+
+/* /proc and /sys are mounted in the root and /dev/pts in /dev on every
+ * host this runs on; their entries carry the mounted volume's root, while
+ * the other subdirectories carry their own node. */
+static void mount_points_in_listings(void)
+{
+    harness_group("mount points in listings");
+    CHECK(entries_match_lstat("/") >= 2);
+    CHECK(entries_match_lstat("/dev") >= 1);
+    CHECK(entries_match_lstat(scratch) == 0);
+}
+
 static void remove_files(void)
 {
     char name[8], path[160];
@@ -247,6 +370,8 @@ int main(void)
     failures_reach_errno();
     kernel_records_have_their_layout();
     the_root_lists_boot();
+    records_of_every_length();
+    mount_points_in_listings();
     remove_files();
     CHECK_EQ(rmdir(scratch), 0);
     return harness_finish();

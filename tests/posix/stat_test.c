@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <fs_info.h>
+#include <native.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -226,6 +227,18 @@ static void volumes_follow_links_and_changed_names(void)
     CHECK_EQ(status.st_dev, root);
     CHECK_EQ(stat(folder, &status), 0);
     CHECK_EQ(status.st_dev, boot);
+    /* The same by relative names from a folder outside /boot: the text
+     * names no place in /boot, the link leads there. */
+    CHECK_EQ(chdir(scratch), 0);
+    CHECK_EQ(stat("folder/etc", &status), 0);
+    CHECK_EQ(status.st_dev, boot);
+    CHECK_EQ(lstat("folder//etc", &status), 0);
+    CHECK_EQ(status.st_dev, boot);
+    CHECK_EQ(lstat("folder", &status), 0);
+    CHECK_EQ(status.st_dev, root);
+    CHECK_EQ(stat("folder/", &status), 0);
+    CHECK_EQ(status.st_dev, boot);
+    CHECK_EQ(chdir("/"), 0);
 
     /* Out of /boot: the zone link leads to the host's folder. */
     CHECK_EQ(lstat("/boot/vesk/etc/timezones", &status), 0);
@@ -282,6 +295,76 @@ static void dev_for_path_reports_raw_codes(void)
     seam_reset();
 }
 
+/* Absolute spellings of /boot and /pipe: each leads where the plain name
+ * does, however many separators and "." components it has. */
+static void spellings_of_mounted_folders(void)
+{
+    static const struct {
+        const char *text, *same_as;
+    } cases[] = {
+        {"//boot", "/boot"}, {"/./boot", "/boot"}, {"/.//./boot/", "/boot"},
+        {"//boot//vesk", "/boot/vesk"}, {"/./boot/./vesk/.", "/boot/vesk"},
+        {"//pipe", "/pipe"}, {"/./pipe/", "/pipe"},
+    };
+    struct stat expected, found;
+    harness_group("spellings of /boot and /pipe");
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        CHECK_EQ(stat(cases[i].same_as, &expected), 0);
+        CHECK_EQ(stat(cases[i].text, &found), 0);
+        if (found.st_dev != expected.st_dev || found.st_ino != expected.st_ino)
+            harness_print("differs: %s\n", cases[i].text);
+        CHECK_EQ(found.st_dev, expected.st_dev);
+        CHECK_EQ(found.st_ino, expected.st_ino);
+    }
+    CHECK_EQ(stat("/boots", &found), -1);
+    CHECK_EQ(errno, ENOENT);
+}
+
+/* Paths whose text ends at the last byte of the memory that holds it: the
+ * kernel reads a path a word at a time, never past the page of its end.
+ * Each text gives the same answer there as from the stack. */
+static void paths_at_the_end_of_memory(void)
+{
+    static const char *const texts[] = {
+        "edge", "./edge", "edge/", "sub/../edge", "sub//inner", "sub/inner", "sub/./inner",
+        "missing", "a/b/c/d/e/f", "ed", "e", ".", "sub", "sub/", "boot",
+    };
+    char *memory = NULL;
+    struct stat expected, found;
+    harness_group("paths that end where memory ends");
+    CHECK_EQ(chdir(scratch), 0);
+    int fd = open("edge", O_WRONLY | O_CREAT, 0644);
+    CHECK(fd >= 0);
+    close(fd);
+    CHECK_EQ(mkdir("sub", 0755), 0);
+    CHECK_EQ(mkdir("sub/inner", 0755), 0);
+    /* Two free pages found, then only the first of them taken: what
+     * follows it is not there. */
+    area_ident area = create_area("path edge", (void **)&memory, ANY_ADDRESS, 8192, NO_LOCK,
+                                  READ_AREA | WRITE_AREA);
+    CHECK(area > 0);
+    CHECK_EQ(delete_area(area), 0);
+    area = create_area("path edge", (void **)&memory, EXACT_ADDRESS, 4096, NO_LOCK, READ_AREA | WRITE_AREA);
+    CHECK(area > 0);
+    for (size_t i = 0; area > 0 && i < sizeof texts / sizeof texts[0]; i++) {
+        size_t length = text_length(texts[i]);
+        char *text = memory + 4096 - (length + 1);
+        join(text, texts[i], NULL, NULL);
+        int wanted = stat(texts[i], &expected);
+        CHECK_EQ(stat(text, &found), wanted);
+        if (wanted == 0 && found.st_ino != expected.st_ino)
+            harness_print("differs: %s\n", texts[i]);
+        if (wanted == 0)
+            CHECK_EQ(found.st_ino, expected.st_ino);
+    }
+    if (area > 0)
+        CHECK_EQ(delete_area(area), 0);
+    CHECK_EQ(rmdir("sub/inner"), 0);
+    CHECK_EQ(rmdir("sub"), 0);
+    CHECK_EQ(unlink("edge"), 0);
+    CHECK_EQ(chdir("/"), 0);
+}
+
 int main(void)
 {
     unique_name(scratch, "/tmp/tessera-stat-");
@@ -295,6 +378,8 @@ int main(void)
     boot_is_a_volume_of_its_own();
     dev_for_path_reports_raw_codes();
     volumes_follow_links_and_changed_names();
+    paths_at_the_end_of_memory();
+    spellings_of_mounted_folders();
     CHECK_EQ(unlink(file), 0);
     CHECK_EQ(rmdir(scratch), 0);
     return harness_finish();

@@ -5,16 +5,21 @@
 // one at a time and the position is set just past each entry handed out.
 // A stream's first batches go into a small buffer in its record; a directory
 // that fills it gets a large one, so that long listings take few host calls.
+// Large buffers of closed streams are kept, and a new stream starts in one
+// of them when there is one.
 //
 // Mount points are reported as the system sees them: in the root directory
 // the entry "boot" is the boot folder's root (listed even where the host has
 // no such entry), ".." in the boot folder's root is the root, and an entry
-// on which a host volume is mounted carries that volume's root.
+// on which a host volume is mounted carries that volume's root. Only in the
+// directories that the host's mount list names as holding mount points
+// (files/mount_points) is a subdirectory asked for its status.
 #include "core/errors.h"
 #include "core/linux.h"
 #include "files/linux_files.h"
 #include "files/descriptors.h"
 #include "files/directories.h"
+#include "files/mount_points.h"
 #include "files/paths.h"
 #include "files/stat_records.h"
 #include "core/support.h"
@@ -27,13 +32,18 @@ using kernel::NodeIdentity;
 constexpr int tracked_descriptors = 1024;
 constexpr uint32_t small_batch = 4096;
 constexpr uint32_t large_batch = 32768;
+constexpr uint32_t batch_slack = 8;
+// The longest record of a listing: a name of 255 characters.
+constexpr uint32_t max_record_length = 284;
 
 struct DirectoryState {
     bool open;          // opened by _kopendir_
     bool host_root;     // the root directory: its "boot" is the boot folder
     bool boot_root;     // the boot folder's root: its ".." is the root
     bool boot_listed;   // "boot" handed out since the start or the last rewind
-    bool boot_parent;   // on the boot folder's host volume: an entry may be the boot folder
+    bool boot_parent;   // the boot folder's parent: an entry is the boot folder
+    bool mount_parent;  // a host volume may be mounted on a subdirectory
+    bool end_seen;      // the host reported the end after the last entry handed out
     uint64_t boot_inode;  // the boot folder's root, as the host numbers it
     int32_t device;     // the directory's volume
     NodeIdentity node;  // the directory as the host knows it
@@ -55,6 +65,7 @@ int32_t describe(int fd, DirectoryState &state) {
     // Field by field: the batch buffer needs no clearing.
     state.open = false;
     state.boot_listed = false;
+    state.end_seen = false;
     state.batch_length = state.batch_next = 0;
     state.large = nullptr;
     state.node = kernel::identity_of(status);
@@ -62,7 +73,8 @@ int32_t describe(int fd, DirectoryState &state) {
     state.host_root = kernel::same_node(state.node, kernel::host_root());
     state.boot_root = boot.present && kernel::same_node(state.node, boot.root);
     state.boot_inode = boot.root.inode;
-    state.boot_parent = boot.present && state.node.major == boot.root.major && state.node.minor == boot.root.minor;
+    state.boot_parent = boot.present && kernel::same_node(state.node, boot.parent);
+    state.mount_parent = kernel::may_hold_mount_points(state.node);
     return 0;
 }
 
@@ -75,20 +87,28 @@ uint8_t *kept_batches[kept_capacity];
 int kept_count;
 KERNEL_MUTEX(kept_lock);
 
+uint8_t *take_kept_batch() {
+    kernel::MutexHolder holder(kept_lock);
+    return kept_count > 0 ? kept_batches[--kept_count] : nullptr;
+}
+
 uint8_t *take_large_batch() {
-    {
-        kernel::MutexHolder holder(kept_lock);
-        if (kept_count > 0) return kept_batches[--kept_count];
-    }
+    if (uint8_t *kept = take_kept_batch()) return kept;
     void *memory = host::mmap(nullptr, large_batch, host::prot_read | host::prot_write,
                               host::map_private | host::map_anonymous, -1, 0);
     return host::failed((long)memory) ? nullptr : (uint8_t *)memory;
 }
 
-// A directory whose entries filled the small buffer is read on in large
-// batches; without memory for them it goes on in small ones.
+// A stream starts in a large buffer when one is kept, which costs nothing;
+// else a directory whose entries filled the small buffer is read on in
+// large batches, and without memory for them it goes on in small ones.
 void grow_batch(DirectoryState &state) {
-    if (state.large || state.batch_length + 512 < small_batch) return;
+    if (state.large) return;
+    if (state.batch_length == 0) {
+        state.large = take_kept_batch();
+        return;
+    }
+    if (state.batch_length + 512 < small_batch) return;
     state.large = take_large_batch();
 }
 
@@ -123,8 +143,14 @@ struct PendingEntry {
 int32_t peek_entry(int fd, DirectoryState &state, PendingEntry &pending) {
     if (state.open) {
         if (state.batch_next >= state.batch_length) {
+            if (state.end_seen) {
+                // Reported once, at the call after the one that found it.
+                state.end_seen = false;
+                return 0;
+            }
             grow_batch(state);
-            uint32_t capacity = state.large ? large_batch : small_batch;
+            // The last bytes stay free: copy_entry may read a word past a name.
+            uint32_t capacity = (state.large ? large_batch : small_batch) - batch_slack;
             long result = host::call(host::nr_getdents64, fd, (long)batch_of(state), (long)capacity);
             if (host::failed(result)) return kernel::status_from_host(result);
             state.batch_length = (uint32_t)result;
@@ -141,21 +167,27 @@ int32_t peek_entry(int fd, DirectoryState &state, PendingEntry &pending) {
     return 1;
 }
 
-// Moves the stream just past the pending entry (getdents may have read more).
-int32_t consume_entry(int fd, DirectoryState &state, const host::Dirent64 &entry) {
-    if (state.open) {
-        state.batch_next += entry.record_length;
-        return 0;
-    }
+// Moves a descriptor not opened here just past the entry handed out
+// (getdents may have read more).
+int32_t seek_past(int fd, const host::Dirent64 &entry) {
     int64_t position = 0;
     long result = host::call(host::nr_llseek, fd, (long)(entry.next_offset >> 32),
                              (long)(uint32_t)entry.next_offset, (long)&position, host::seek_set);
     return host::failed(result) ? kernel::status_from_host(result) : 0;
 }
 
-// The device and node number the system reports for an entry.
-// Most entries are none of the special ones and cost only these tests.
-kernel::EntryFacts facts_of(int fd, DirectoryState &state, const host::Dirent64 &entry) {
+// Whether the system reports an entry differently from the host: a dotted
+// name, an entry of the root or of the boot folder's parent, or a
+// subdirectory where volumes are mounted. Most entries are none of these.
+inline bool may_be_special(const DirectoryState &state, const host::Dirent64 &entry) {
+    if (entry.name[0] == '.' || state.host_root) return true;
+    if (state.boot_parent && entry.inode == state.boot_inode) return true;
+    return state.mount_parent && (entry.type == host::dt_directory || entry.type == host::dt_unknown);
+}
+
+// The device and node number the system reports for an entry that may be
+// special (may_be_special).
+__attribute__((noinline)) kernel::EntryFacts special_facts(int fd, DirectoryState &state, const host::Dirent64 &entry) {
     kernel::EntryFacts facts{state.device, entry.inode, state.device, state.node.inode};
     bool dotted = entry.name[0] == '.';
     if (dotted && is_named(entry.name, ".")) return facts;
@@ -177,7 +209,7 @@ kernel::EntryFacts facts_of(int fd, DirectoryState &state, const host::Dirent64 
         facts.device = kernel::boot_device;  // the boot folder seen from its host parent
         return facts;
     }
-    if (entry.type == host::dt_directory || entry.type == host::dt_unknown) {
+    if (state.mount_parent && (entry.type == host::dt_directory || entry.type == host::dt_unknown)) {
         // A host volume mounted here: the entry is that volume's root.
         host::Statx status{};
         if (!host::failed(host::statx(fd, entry.name, host::at_symlink_nofollow, &status)) &&
@@ -195,8 +227,46 @@ const host::Dirent64 &boot_entry(PendingEntry &pending) {
     memset(entry, 0, sizeof pending.buffer);
     entry->inode = kernel::boot_folder().root.inode;
     entry->type = host::dt_directory;
+    entry->record_length = (uint16_t)((offsetof(host::Dirent64, name) + 5 + 7) & ~7u);
     memcpy(entry->name, "boot", 5);
     return *entry;
+}
+
+// Hands out the plain entries (none of may_be_special's) that lie ready in
+// the stream's batch, up to the first other one, `count` entries or a full
+// `buffer`; returns how many, `used` advanced past them. The loop every
+// long listing spends its time in, so it keeps to the least work: names are
+// moved a word at a time (see copy_entry).
+__attribute__((noinline)) int32_t hand_out_plain(DirectoryState &state, uint8_t *buffer, uint32_t size,
+                                                 int32_t count, uint32_t &used) {
+    // The stream's facts in locals: the records written may alias anything.
+    if (state.host_root) return 0;
+    const uint8_t *batch = batch_of(state);
+    uint32_t next = state.batch_next;
+    const uint32_t end = state.batch_length;
+    const bool boot_parent = state.boot_parent, mount_parent = state.mount_parent;
+    const uint64_t boot_inode = state.boot_inode;
+    const kernel::EntryFacts directory{state.device, 0, state.device, state.node.inode};
+    uint32_t at = used;
+    int32_t stored = 0;
+    while (stored < count && next < end) {
+        const auto &entry = *(const host::Dirent64 *)(batch + next);
+        if (entry.name[0] == '.' || (boot_parent && entry.inode == boot_inode)) break;
+        if (mount_parent && (entry.type == host::dt_directory || entry.type == host::dt_unknown)) break;
+        if (at + max_record_length + 4 > size) {
+            // Near the end of the buffer: the host's record bounds the name.
+            uint32_t longest = entry.record_length - (uint32_t)offsetof(host::Dirent64, name) - 1;
+            if (longest > 255 || at + kernel::entry_record_length(longest) + 4 > size) break;
+        }
+        kernel::EntryFacts facts = directory;
+        facts.inode = entry.inode;
+        at += (uint32_t)kernel::copy_entry(entry, facts, buffer + at);
+        next += entry.record_length;
+        stored++;
+    }
+    state.batch_next = next;
+    used = at;
+    return stored;
 }
 
 }  // namespace
@@ -248,30 +318,43 @@ int32_t kcall__kreaddir_(int32_t fd, uint8_t *buffer, uint32_t size, int32_t cou
     int32_t stored = 0;
     uint32_t used = 0;
     while (stored < count) {
-        int32_t found = peek_entry(fd, *state, pending);
-        if (found < 0) return stored ? stored : found;
-        bool synthetic = false;
-        if (found == 0) {
-            // Only a stream opened here remembers that "boot" was listed.
-            bool owes_boot = state->open && state->host_root && !state->boot_listed;
-            if (!owes_boot || !kernel::boot_folder().present) break;
-            pending.entry = &boot_entry(pending);
-            synthetic = true;
+        if (state->open) {
+            stored += hand_out_plain(*state, buffer, size, count - stored, used);
+            if (stored == count) break;
         }
-        const host::Dirent64 &entry = *pending.entry;
-        size_t name_length = 0;
-        while (entry.name[name_length]) name_length++;
+        const host::Dirent64 *entry;
+        bool synthetic = false;
+        if (state->open && state->batch_next < state->batch_length) {
+            entry = (const host::Dirent64 *)(batch_of(*state) + state->batch_next);
+        } else {
+            int32_t found = peek_entry(fd, *state, pending);
+            if (found < 0) return stored ? stored : found;
+            if (found == 0) {
+                if (stored && state->open) state->end_seen = true;
+                // Only a stream opened here remembers that "boot" was listed.
+                bool owes_boot = state->open && state->host_root && !state->boot_listed;
+                if (!owes_boot || !kernel::boot_folder().present) break;
+                state->end_seen = false;
+                pending.entry = &boot_entry(pending);
+                synthetic = true;
+            }
+            entry = pending.entry;
+        }
+        size_t name_length = kernel::host_name_length(*entry);
         size_t length = kernel::entry_record_length(name_length);
         if (used + length > size) {
             if (stored == 0) return ERR_BAD_VALUE;
             break;
         }
-        kernel::EntryFacts facts = facts_of(fd, *state, entry);
-        if (!synthetic) {
-            int32_t status = consume_entry(fd, *state, entry);
+        kernel::EntryFacts facts{state->device, entry->inode, state->device, state->node.inode};
+        if (may_be_special(*state, *entry)) facts = special_facts(fd, *state, *entry);
+        if (state->open) {
+            if (!synthetic) state->batch_next += entry->record_length;
+        } else {
+            int32_t status = seek_past(fd, *entry);
             if (status < 0) return stored ? stored : status;
         }
-        kernel::convert_entry(entry, facts, buffer + used);
+        kernel::convert_entry(*entry, name_length, facts, buffer + used);
         used += length;
         stored++;
     }
@@ -284,7 +367,9 @@ int32_t kcall__krewinddir_(int32_t fd) {
     if (host::failed(result)) return kernel::status_from_host(result);
     if (DirectoryState *state = tracked(fd)) {
         state->boot_listed = false;
+        state->end_seen = false;
         state->batch_length = state->batch_next = 0;
+        state->mount_parent = kernel::may_hold_mount_points(state->node);
     }
     return 0;
 }

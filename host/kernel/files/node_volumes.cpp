@@ -37,6 +37,14 @@ RememberedDirectory remembered[remembered_capacity];
 int next_slot;
 uint32_t names_generation = 1;
 KERNEL_MUTEX(remembered_lock);
+// Odd while the table is being changed (under remembered_lock): a lookup
+// without the lock counts only when it is even and the same before and
+// after.
+volatile uint32_t table_sequence;
+
+// Brackets a change of the table, made under remembered_lock.
+void begin_change() { __atomic_add_fetch(&table_sequence, 1, __ATOMIC_ACQ_REL); }
+void end_change() { __atomic_add_fetch(&table_sequence, 1, __ATOMIC_RELEASE); }
 
 bool is_dot_component(const char *start, size_t length) {
     return (length == 1 && start[0] == '.') || (length == 2 && start[0] == '.' && start[1] == '.');
@@ -68,10 +76,30 @@ size_t directory_text_length(const char *path, size_t name) {
     return length;
 }
 
+// Whether `length` characters of two texts are the same; both lie in
+// arrays of host_path_capacity bytes, so whole words may be read up to a
+// word past `length` when it is shorter.
+bool same_characters(const char *a, const char *b, size_t length) {
+    size_t at = 0;
+    for (; at + 4 <= length; at += 4) {
+        uint32_t x, y;
+        __builtin_memcpy(&x, a + at, 4);
+        __builtin_memcpy(&y, b + at, 4);
+        if (x != y) return false;
+    }
+    if (at == length) return true;
+    if (at + 4 > (size_t)host_path_capacity) return memcmp(a + at, b + at, length - at) == 0;
+    uint32_t x, y;
+    __builtin_memcpy(&x, a + at, 4);
+    __builtin_memcpy(&y, b + at, 4);
+    uint32_t mask = 0xFFFFFFFFu >> (8 * (4 - (length - at)));
+    return ((x ^ y) & mask) == 0;
+}
+
 RememberedDirectory *find_remembered(const char *text, size_t length) {
     for (auto &entry : remembered) {
         if (entry.names_generation != names_generation || entry.text_length != length) continue;
-        if (memcmp(entry.text, text, length) == 0) return &entry;
+        if (same_characters(entry.text, text, length)) return &entry;
     }
     return nullptr;
 }
@@ -117,6 +145,7 @@ bool learn_directory(const char *text, size_t length) {
 
     MutexHolder holder(remembered_lock);
     if (generation != names_generation) return false;
+    begin_change();
     RememberedDirectory &entry = remembered[next_slot];
     next_slot = (next_slot + 1) % remembered_capacity;
     entry.names_generation = generation;
@@ -124,6 +153,20 @@ bool learn_directory(const char *text, size_t length) {
     memcpy(entry.text, text, length);
     entry.under_boot = under_boot_folder(full, (size_t)full_length);
     entry.holds_boot = is_boot_parent(boot_folder(), full, (size_t)full_length);
+    end_change();
+    return true;
+}
+
+// The lookup of the common case, without the lock: false when the
+// directory is not remembered or the table changed meanwhile.
+bool remembered_without_lock(const char *text, size_t length, const char *name, bool &inside) {
+    uint32_t before = __atomic_load_n(&table_sequence, __ATOMIC_ACQUIRE);
+    if (before & 1) return false;
+    const RememberedDirectory *directory = find_remembered(text, length);
+    bool answer = directory && node_under_boot(*directory, name);
+    __atomic_thread_fence(__ATOMIC_ACQUIRE);
+    if (!directory || __atomic_load_n(&table_sequence, __ATOMIC_RELAXED) != before) return false;
+    inside = answer;
     return true;
 }
 
@@ -132,8 +175,13 @@ bool learn_directory(const char *text, size_t length) {
 bool decided_by_text(const HostPath &place, bool &inside) {
     if (place.directory != host::at_fdcwd) return false;
     size_t name;
-    if (!plain_path(place.path, name)) return false;
+    if (place.plain_name >= 0) {
+        name = (size_t)place.plain_name;
+    } else if (!plain_path(place.path, name)) {
+        return false;
+    }
     size_t length = directory_text_length(place.path, name);
+    if (remembered_without_lock(place.path, length, place.path + name, inside)) return true;
     for (int attempt = 0; attempt < 2; attempt++) {
         {
             MutexHolder holder(remembered_lock);
@@ -171,9 +219,11 @@ int32_t device_of_place(const HostPath &place, const host::Statx &status) {
 
 void names_changed() {
     MutexHolder holder(remembered_lock);
+    begin_change();
     __atomic_add_fetch(&names_generation, 1, __ATOMIC_RELEASE);
     if (names_generation == 0) names_generation = 1;
     for (auto &entry : remembered) entry.names_generation = 0;
+    end_change();
 }
 
 }  // namespace kernel

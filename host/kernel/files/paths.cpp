@@ -15,11 +15,17 @@
 #endif
 
 namespace kernel {
-namespace {
-
+namespace paths_detail {
 BootFolder boot;
 NodeIdentity root_identity;
 volatile int32_t tables_ready;
+}  // namespace paths_detail
+
+namespace {
+
+using paths_detail::boot;
+using paths_detail::root_identity;
+using paths_detail::tables_ready;
 KERNEL_MUTEX(tables_lock);
 
 // A path rewritten more often than this is a loop in the configuration.
@@ -28,8 +34,13 @@ constexpr int rewrite_limit = 64;
 bool ends_component(char c) { return c == '/' || c == 0; }
 
 bool names_boot(const char *component) {
-    return starts_with(component, "boot") && ends_component(component[4]);
+    return component[0] == 'b' && component[1] == 'o' && component[2] == 'o' && component[3] == 't' &&
+           ends_component(component[4]);
 }
+
+// A word holds a zero byte when (word - ones) & ~word & highs is not zero;
+// a '/' when the same holds for word ^ slashes.
+constexpr uint32_t byte_ones = 0x01010101u, byte_highs = 0x80808080u, byte_slashes = 0x2F2F2F2Fu;
 
 // Skips separators and "." components.
 const char *skip_current(const char *path) {
@@ -95,7 +106,8 @@ void find_boot_folder() {
     if (!host::failed(host::statx(fd, "", host::at_empty_path, &status)) && length > 0) {
         boot.root = identity_of(status);
         boot.canonical_length = (size_t)length;
-        boot.present = true;
+        // ".." of the folder: where it is an entry, even when it is a mount.
+        boot.present = stat_identity(fd, "..", boot.parent);
         // A folder given relative to the kernel's start directory is used
         // by its full name, so that the current directory does not move it.
         if (configured[0] != '/') {
@@ -107,12 +119,7 @@ void find_boot_folder() {
 }
 
 void prepare() {
-    if (__atomic_load_n(&tables_ready, __ATOMIC_ACQUIRE)) return;
-    MutexHolder holder(tables_lock);
-    if (tables_ready) return;
-    find_boot_folder();
-    stat_identity(host::at_fdcwd, "/", root_identity);
-    __atomic_store_n(&tables_ready, 1, __ATOMIC_RELEASE);
+    if (!__atomic_load_n(&tables_ready, __ATOMIC_ACQUIRE)) paths_detail::prepare_tables();
 }
 
 // An absolute system path as the host names it.
@@ -165,24 +172,63 @@ size_t root_climb(const HostPath &place) {
     return 0;
 }
 
-// Most paths are relative, without "..", and do not start with "boot":
-// they reach the host as they are. Copies such a path in one pass, which
-// also finds out whether it is one; false: the mount table has to look.
+// Most paths have no ".." and do not start with "boot" (nor, when
+// absolute, with "pipe"): they reach the host as they are. Copies such a path in one pass, which
+// also finds out whether it is one, and whether it is plain (no "."
+// component, no trailing separator: see HostPath); false: the mount table
+// has to look.
 bool copied_as_is(const char *path, HostPath &out, int32_t &status) {
-    if (path[0] == '/' || names_boot(skip_current(path))) return false;
+    const char *first = skip_current(path);
+    if (names_boot(first)) return false;
+    if (path[0] == '/') {
+        // An absolute path reaches the host as it is unless it leads into
+        // the boot folder or the pipe folder.
+        const char *rest;
+        if (names_pipe_folder(first, &rest)) return false;
+        out.directory = host::at_fdcwd;
+    }
+    constexpr size_t page_size = 4096;
+    const size_t last_word = (size_t)host_path_capacity - 4;
     size_t component = 0;
-    for (size_t i = 0;; i++) {
-        if (i >= (size_t)host_path_capacity) {
-            status = ERR_NAME_TOO_LONG;
-            return true;
+    bool dotted = false;
+    for (size_t i = 0;;) {
+        char c;
+        // Four characters at a time, up to the first separator or the end;
+        // a word is read only where it lies in one page, for the page after
+        // the text's end may not be there.
+        if (i <= last_word && ((uintptr_t)(path + i) % page_size) <= page_size - 4) {
+            uint32_t word;
+            __builtin_memcpy(&word, path + i, 4);
+            __builtin_memcpy(out.path + i, &word, 4);
+            uint32_t slashes = word ^ byte_slashes;
+            uint32_t found = ((word - byte_ones) & ~word & byte_highs) | ((slashes - byte_ones) & ~slashes & byte_highs);
+            if (!found) {
+                i += 4;
+                continue;
+            }
+            // The lowest flag of each test marks its first byte exactly.
+            i += (size_t)__builtin_ctz(found) / 8;
+            c = path[i];
+        } else {
+            if (i >= (size_t)host_path_capacity) {
+                status = ERR_NAME_TOO_LONG;
+                return true;
+            }
+            c = path[i];
+            out.path[i] = c;
+            if (c != '/' && c != 0) {
+                i++;
+                continue;
+            }
         }
-        char c = path[i];
-        out.path[i] = c;
-        if (c == '/' || c == 0) {
-            if (i - component == 2 && path[component] == '.' && path[component + 1] == '.') return false;
-            if (c == 0) break;
-            component = i + 1;
+        size_t length = i - component;
+        if (length == 2 && path[component] == '.' && path[component + 1] == '.') return false;
+        dotted |= length == 1 && path[component] == '.';
+        if (c == 0) {
+            out.plain_name = dotted || length == 0 ? -1 : (int32_t)component;
+            break;
         }
+        component = ++i;
     }
     status = 0;
     return true;
@@ -198,14 +244,12 @@ bool same_node(const NodeIdentity &a, const NodeIdentity &b) {
     return a.major == b.major && a.minor == b.minor && a.inode == b.inode;
 }
 
-const BootFolder &boot_folder() {
-    prepare();
-    return boot;
-}
-
-const NodeIdentity &host_root() {
-    prepare();
-    return root_identity;
+void paths_detail::prepare_tables() {
+    MutexHolder holder(tables_lock);
+    if (tables_ready) return;
+    find_boot_folder();
+    stat_identity(host::at_fdcwd, "/", root_identity);
+    __atomic_store_n(&tables_ready, 1, __ATOMIC_RELEASE);
 }
 
 int32_t resolve_path(int32_t base, const char *path, HostPath &out) {
@@ -213,6 +257,7 @@ int32_t resolve_path(int32_t base, const char *path, HostPath &out) {
     if (!*path) return ERR_ENTRY_NOT_FOUND;
     prepare();
     out.directory = base == -1 ? host::at_fdcwd : base;
+    out.plain_name = -1;
     int32_t status;
     if (copied_as_is(path, out, status)) return status;
     char system[host_path_capacity];

@@ -18,6 +18,10 @@ int32_t to_host_path(const char *path, char *host);
 // directory" value or a descriptor of the caller) and a path from there.
 struct HostPath {
     long directory;
+    // What resolve_path learnt of a relative path it passed on unchanged:
+    // where its last component starts when the path has no "." or ".."
+    // component and no trailing separator; -1 when that is not known.
+    int32_t plain_name = -1;
     char path[host_path_capacity];
 };
 
@@ -39,14 +43,29 @@ bool same_node(const NodeIdentity &a, const NodeIdentity &b);
 struct BootFolder {
     bool present;            // the folder exists
     NodeIdentity root;       // its root directory
+    NodeIdentity parent;     // the directory that holds it as an entry
     const char *path;        // as configured, without trailing slashes
     size_t path_length;
     char canonical[host_path_capacity];  // the same without links
     size_t canonical_length;
 };
-const BootFolder &boot_folder();
+// The tables behind boot_folder and host_root, found on first use.
+namespace paths_detail {
+extern BootFolder boot;
+extern NodeIdentity root_identity;
+extern volatile int32_t tables_ready;
+void prepare_tables();
+}  // namespace paths_detail
+// Inline: asked on every status and listing.
+inline const BootFolder &boot_folder() {
+    if (!__atomic_load_n(&paths_detail::tables_ready, __ATOMIC_ACQUIRE)) paths_detail::prepare_tables();
+    return paths_detail::boot;
+}
 // The host's root directory, which is the system's root.
-const NodeIdentity &host_root();
+inline const NodeIdentity &host_root() {
+    if (!__atomic_load_n(&paths_detail::tables_ready, __ATOMIC_ACQUIRE)) paths_detail::prepare_tables();
+    return paths_detail::root_identity;
+}
 
 // Whether the node that `fd` is open on lies inside the boot folder.
 bool inside_boot_folder(int fd);

@@ -7,11 +7,6 @@
 
 namespace kernel {
 
-int32_t device_number(uint32_t major, uint32_t minor) {
-    uint32_t packed = (minor & 0xFFu) | ((major & 0xFFFu) << 8) | ((minor & ~0xFFu) << 12);
-    return (int32_t)(packed & 0x7FFFFFFFu);
-}
-
 int32_t device_of_node(int fd, const host::Statx &status) {
     const BootFolder &boot = boot_folder();
     bool same_host_volume = status.dev_major == boot.root.major && status.dev_minor == boot.root.minor;
@@ -27,8 +22,10 @@ int32_t status_of_descriptor(int fd, kernel_stat &out) {
     return 0;
 }
 
+// Every field is written (the record has no padding), straight into the
+// caller's record.
+static_assert(sizeof(kernel_stat) == offsetof(kernel_stat, st_crtime) + sizeof(time_t));
 void convert_status(const host::Statx &from, int32_t device, kernel_stat &to) {
-    memset(&to, 0, sizeof to);
     to.st_dev = device;
     to.st_ino = (ino_t)from.inode;
     to.st_mode = from.mode;  // type and permission bits have the same values

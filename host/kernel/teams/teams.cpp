@@ -16,6 +16,7 @@
 #include "core/support.h"
 #include "files/descriptors.h"
 #include "files/linux_files.h"
+#include "files/mount_points.h"
 #include "files/node_volumes.h"
 #include "files/paths.h"
 #include "memory/areas.h"
@@ -64,6 +65,7 @@ void after_fork_in_child(kernel::Thread *self) {
     if (self) kernel::keep_only_after_fork(*self);
     kernel::forget_semaphore_waiters_after_fork();
     kernel::make_areas_private_after_fork();
+    kernel::forget_mount_points_after_fork();
     // The parent's teams waiting to start are the parent's to start.
     for (auto &entry : waiting_teams) {
         if (entry.team) host::close(entry.start_fd);
