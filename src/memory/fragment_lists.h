@@ -95,7 +95,8 @@ inline void free_fragment(heap_descriptor *heap, heap_operations *table, uint32_
 
     auto *fragment = (Link *)address;
     uint32_t free_count = block.free_count();
-    if (free_count == (block_size >> shift) - 1) {
+    // (All free is a block that waits to be given back: freed twice.)
+    if (free_count >= (block_size >> shift) - 1) {
         free_last_fragment(heap, table, block, index, address);
     } else if (free_count != 0) {
         Link *first = (Link *)((uint32_t)block_start(address) + (block.first_free() << shift));

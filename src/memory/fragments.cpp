@@ -4,6 +4,8 @@
 // fragment in use is freed.
 #include "memory/fragment_lists.h"
 #include "memory/runs.h"
+#include "memory/deferred_give_back.h"
+#include "memory/heap_paths.h"
 
 namespace heap {
 
@@ -21,6 +23,10 @@ Link *link_next_unlinked(FragmentBlock &block, uint32_t base, Link *last) {
 // the next-fit search for one block stops at once); the counts change by
 // the fragment handed out, the others counting as free from the start.
 void *cut_fresh_block(heap_descriptor *heap, heap_operations *table, uint32_t shift) {
+    // The block that waits is where giving it back would have put the
+    // search index.
+    if (deferred_block.index != 0)
+        if (void *block = recut_waiting(heap, shift)) return block;
     uint32_t size = 1u << shift;
     uint32_t count = block_size >> shift;
     uint32_t index = heap->search_index;
@@ -47,14 +53,22 @@ void *cut_fresh_block(heap_descriptor *heap, heap_operations *table, uint32_t sh
     return (void *)base;
 }
 
+namespace {
+
 // The block leaves the list as a whole and is freed as a run of one block.
 // Its fragments stop counting as free and the block starts counting as
 // free: in use, the counts do not change.
-void free_last_fragment(heap_descriptor *heap, heap_operations *table, FragmentBlock &block, uint32_t index,
-                        uint32_t address) {
+__attribute__((noinline)) void give_back_emptied(heap_descriptor *heap, heap_operations *table, FragmentBlock &block,
+                                                 uint32_t index, uint32_t address) {
     uint32_t shift = block.shift();
     uint32_t count = block_size >> shift;
     uint32_t free_count = block.free_count();
+    if (free_count == count) {
+        // Freed twice, the block waiting to be given back: as if it had been.
+        settle(heap);
+        release_exact(heap, table, address);
+        return;
+    }
     Link *first = (Link *)((uint32_t)block_start(address) + (block.first_free() << shift));
     Link *last = first;
     for (uint32_t i = 1 + block.unlinked(); i < free_count; i++) last = last->next;
@@ -63,6 +77,14 @@ void free_last_fragment(heap_descriptor *heap, heap_operations *table, FragmentB
     block.entry = {0, 1, 0};
     heap->chunks_free -= count;
     link_freed_run(heap, table, index, 1);
+}
+
+}  // namespace
+
+// On the main heap, a block freed as it was cut may wait instead.
+void free_last_fragment(heap_descriptor *heap, heap_operations *table, FragmentBlock &block, uint32_t index,
+                        uint32_t address) {
+    if (!defer_give_back(heap, table, block, index, address)) give_back_emptied(heap, table, block, index, address);
 }
 
 bool fragment_is_free(heap_descriptor *heap, uint32_t address) {

@@ -4,6 +4,7 @@
 // freeing and taking single blocks need are inline in runs.h; here are the
 // searches and the rarer steps.
 #include "memory/runs.h"
+#include "memory/deferred_give_back.h"
 
 namespace heap {
 namespace {
@@ -96,6 +97,7 @@ void give_back_top(heap_descriptor *heap, heap_operations *table, uint32_t &run)
 }
 
 void *allocate_run(heap_descriptor *heap, heap_operations *table, uint32_t blocks) {
+    settle(heap);
     uint32_t found = find_run(heap, blocks);
     if (!found) found = extend_top_run(heap, table, blocks);
     if (found) return take_from_run(heap, found, blocks);
@@ -109,6 +111,7 @@ void *allocate_run(heap_descriptor *heap, heap_operations *table, uint32_t block
 }
 
 void free_run(heap_descriptor *heap, heap_operations *table, uint32_t index, uint32_t blocks) {
+    settle(heap);
     release_run(heap, table, index, blocks);
 }
 
