@@ -7,6 +7,9 @@
 #include "memory/deferred_give_back.h"
 
 namespace heap {
+
+uint32_t main_longest_free_run = 0xFFFFFFFFu;
+
 namespace {
 
 // Entries looked at below a freed run before the list is followed instead.
@@ -44,13 +47,19 @@ uint32_t free_run_below_by_list(heap_descriptor *heap, uint32_t index) {
 
 // Next-fit from the search index; 0 when no run is long enough.
 uint32_t find_run(heap_descriptor *heap, uint32_t blocks) {
+    bool main = heap == &main_heap;
+    if (main && blocks > main_longest_free_run) return 0;
     const BlockEntry *entries = table(heap);
     uint32_t start = heap->search_index;
     uint32_t index = start;
+    uint32_t longest = 0;
     do {
-        if (index != 0 && (uint32_t)entries[index].first >= blocks) return index;
+        uint32_t length = (uint32_t)entries[index].first;
+        if (index != 0 && length >= blocks) return index;
+        if (length > longest) longest = length;
         index = entries[index].second;
     } while (index != start);
+    if (main) main_longest_free_run = longest;
     return 0;
 }
 
@@ -67,6 +76,7 @@ uint32_t extend_top_run(heap_descriptor *heap, heap_operations *table, uint32_t 
     // The table may have moved, and its old run may have merged below.
     highest = run_previous(heap, 0);
     run_length(heap, highest) += missing;
+    note_free_run(heap, run_length(heap, highest));
     mark_end(entries_of(heap), highest);
     heap->bytes_free += missing * block_size;
     return highest;
