@@ -41,6 +41,26 @@ uint32_t unlink_waiting(heap_descriptor *heap) {
     return index;
 }
 
+// Whether the block at `index`, given back now, would become the run at the
+// search index, joined to no run below and not given back to the core, so
+// that cutting a fresh block would take it and put the search index back:
+// true when the search index is the first free run above the block (0 when
+// there is none). `alone` tells whether the run right above is another one.
+bool can_wait(heap_descriptor *heap, uint32_t index, bool &alone) {
+    const BlockEntry *entries = table(heap);
+    uint32_t above = heap->search_index;
+    if (above != 0 && above <= index) return false;
+    // Entry 0's previous run is the highest one.
+    uint32_t below = (uint32_t)entries[above].third;
+    if (below >= index || below + (uint32_t)entries[below].first == index) return false;
+    alone = above != index + 1;
+    if (!alone) {
+        uint32_t merged = 1 + (uint32_t)entries[above].first;
+        if (merged >= trailing_free_threshold && index + merged == heap->heap_limit) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void settle_deferred(heap_descriptor *heap) {
@@ -48,6 +68,35 @@ void settle_deferred(heap_descriptor *heap) {
     if (index == 0) return;
     entry(heap, index) = {0, 1, 0};
     link_freed_run(heap, &main_heap_table, index, 1);
+}
+
+// The block waits when it is still as it was cut (the highest fragment
+// linked, at the end of its list, the others not linked yet); fragment 0
+// goes back in front of the highest one. The main heap's free-pages
+// operation passes on no range of one block, so no call of it is missed.
+bool defer_fresh_block(BlockEntry &entry, uint32_t index, uint32_t address) {
+    heap_descriptor *heap = &main_heap;
+    FragmentBlock block{entry};
+    uint32_t shift = block.shift();
+    uint32_t count = fragments_per_block(shift);
+    if ((uint32_t)entry.third != ((count - 1) | (count - 2) << 16)) return false;
+    Link *last = highest_fragment(address, shift);
+    if (last->next) return false;
+    // Another block that waits is given back first (a record of this block
+    // is stale: it was handed fragment 0 again).
+    if (deferred_block.index != index) settle(heap);
+    bool alone;
+    if (!can_wait(heap, index, alone)) return false;
+    auto *first = (Link *)address;
+    Link *previous = last->previous;
+    first->next = last;
+    first->previous = previous;
+    previous->next = first;
+    last->previous = first;
+    block.free_count() = (int32_t)count;
+    block.set(0, count - 2);
+    deferred_block = {index, shift, alone};
+    return true;
 }
 
 void *recut_waiting(heap_descriptor *heap, uint32_t shift) {

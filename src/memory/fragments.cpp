@@ -23,10 +23,6 @@ Link *link_next_unlinked(FragmentBlock &block, uint32_t base, Link *last) {
 // the next-fit search for one block stops at once); the counts change by
 // the fragment handed out, the others counting as free from the start.
 void *cut_fresh_block(heap_descriptor *heap, heap_operations *table, uint32_t shift) {
-    // The block that waits is where giving it back would have put the
-    // search index.
-    if (deferred_block.index != 0)
-        if (void *block = recut_waiting(heap, shift)) return block;
     uint32_t size = 1u << shift;
     uint32_t count = block_size >> shift;
     uint32_t index = heap->search_index;
@@ -53,13 +49,11 @@ void *cut_fresh_block(heap_descriptor *heap, heap_operations *table, uint32_t sh
     return (void *)base;
 }
 
-namespace {
-
 // The block leaves the list as a whole and is freed as a run of one block.
 // Its fragments stop counting as free and the block starts counting as
 // free: in use, the counts do not change.
-__attribute__((noinline)) void give_back_emptied(heap_descriptor *heap, heap_operations *table, FragmentBlock &block,
-                                                 uint32_t index, uint32_t address) {
+void free_last_fragment(heap_descriptor *heap, heap_operations *table, FragmentBlock &block, uint32_t index,
+                        uint32_t address) {
     uint32_t shift = block.shift();
     uint32_t count = block_size >> shift;
     uint32_t free_count = block.free_count();
@@ -77,14 +71,6 @@ __attribute__((noinline)) void give_back_emptied(heap_descriptor *heap, heap_ope
     block.entry = {0, 1, 0};
     heap->chunks_free -= count;
     link_freed_run(heap, table, index, 1);
-}
-
-}  // namespace
-
-// On the main heap, a block freed as it was cut may wait instead.
-void free_last_fragment(heap_descriptor *heap, heap_operations *table, FragmentBlock &block, uint32_t index,
-                        uint32_t address) {
-    if (!defer_give_back(heap, table, block, index, address)) give_back_emptied(heap, table, block, index, address);
 }
 
 bool fragment_is_free(heap_descriptor *heap, uint32_t address) {
