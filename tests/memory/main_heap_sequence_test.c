@@ -77,7 +77,7 @@ static void run_sequence(void)
     for (int step = 0; step < STEPS; step++) {
         uint32_t pick = next_random();
         int slot = (int)(pick % SLOTS);
-        switch ((pick >> 8) % 13) {
+        switch ((pick >> 8) % 14) {
         case 0: case 1: case 2: /* pairs of one size */
             for (int i = 0; i < 1 + (int)(pick >> 16) % 4; i++) release(allocate(pair_size));
             break;
@@ -125,6 +125,18 @@ static void run_sequence(void)
                 release(top);
                 sbrk(-8192);
                 release(allocate(pair_size));
+            }
+            break;
+        case 12: /* a fresh block cut between two runs, both freed first
+                  * (the search index left above it): the block joins the
+                  * run below when freed */
+            {
+                void *below = allocate(4096);
+                void *cut = allocate(2048);
+                void *above = allocate(4096);
+                release(below);
+                release(above);
+                release(cut);
             }
             break;
         default: /* a block of the pair size kept, then pairs around it */
