@@ -53,11 +53,13 @@ uint32_t find_run(heap_descriptor *heap, uint32_t blocks) {
     uint32_t start = heap->search_index;
     uint32_t index = start;
     uint32_t longest = 0;
+    // Entry 0 passes by itself: its length is 0 and `blocks` at least 1.
     do {
-        uint32_t length = (uint32_t)entries[index].first;
-        if (index != 0 && length >= blocks) return index;
-        if (length > longest) longest = length;
-        index = entries[index].second;
+        const BlockEntry &run = entries[index];
+        uint32_t length = (uint32_t)run.first;
+        if (length >= blocks) return index;
+        longest = length > longest ? length : longest;
+        index = (uint32_t)run.second;
     } while (index != start);
     if (main) main_longest_free_run = longest;
     return 0;
