@@ -63,6 +63,9 @@ void free_last_fragment(heap_descriptor *heap, heap_operations *table, FragmentB
         release_exact(heap, table, address);
         return;
     }
+    // A block that waits goes back first; a record of this block, which was
+    // handed fragment 0 again since, must not outlive it as a fragment block.
+    settle(heap);
     Link *first = (Link *)((uint32_t)block_start(address) + (block.first_free() << shift));
     Link *last = first;
     for (uint32_t i = 1 + block.unlinked(); i < free_count; i++) last = last->next;
