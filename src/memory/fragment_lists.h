@@ -18,6 +18,8 @@
 #pragma once
 #include "memory/heap.h"
 
+extern heap_descriptor main_heap __attribute__((visibility("hidden")));
+
 #pragma GCC visibility push(hidden)
 namespace heap {
 
@@ -61,6 +63,26 @@ Link *link_next_unlinked(FragmentBlock &block, uint32_t base, Link *last);
 __attribute__((regparm(3))) void free_last_fragment(heap_descriptor *heap, heap_operations *table,
                                                    FragmentBlock &block, uint32_t index, uint32_t address);
 
+// The main heap's deferred give-back (deferred_give_back.h). The block
+// that may be waiting (index 0: none) waits while its entry says that all
+// its fragments are free, which no other block's entry ever says; `alone`
+// tells whether it would become a free run of its own, else it joins the
+// free run right above it.
+struct DeferredBlock {
+    uint32_t index;
+    uint32_t shift;
+    bool alone;
+};
+extern DeferredBlock deferred_block;
+// Fragment 0 of the main heap's block at `index`, as the block was cut, was
+// freed last (counted, not linked): true when the block waits, false when it
+// is to be given back now.
+__attribute__((regparm(3))) bool defer_fresh_block(BlockEntry &entry, uint32_t index, uint32_t address);
+// The waiting block, cut afresh into fragments of 2^shift (whose list is
+// empty) as a block taken from the free runs is cut, fragment 0 handed out;
+// null when none waits.
+__attribute__((regparm(3))) void *recut_waiting(heap_descriptor *heap, uint32_t shift);
+
 inline void count_fragment_taken(heap_descriptor *heap, uint32_t size) {
     heap->chunks_used += 1;
     heap->bytes_used += size;
@@ -71,7 +93,11 @@ inline void count_fragment_taken(heap_descriptor *heap, uint32_t size) {
 inline void *allocate_fragment(heap_descriptor *heap, heap_operations *table, uint32_t shift) {
     Link *head = &heap->fragment_lists[shift];
     Link *fragment = head->next;
-    if (!fragment) return cut_fresh_block(heap, table, shift);
+    if (!fragment) {
+        if (deferred_block.index != 0)
+            if (void *block = recut_waiting(heap, shift)) return block;
+        return cut_fresh_block(heap, table, shift);
+    }
     unlink(fragment);
     FragmentBlock block{entry(heap, block_index(heap, (uint32_t)fragment))};
     block.free_count() -= 1;
@@ -95,7 +121,9 @@ inline void free_fragment(heap_descriptor *heap, heap_operations *table, uint32_
 
     auto *fragment = (Link *)address;
     uint32_t free_count = block.free_count();
-    if (free_count == (block_size >> shift) - 1) {
+    // (All free is a block that waits to be given back: freed twice.)
+    if (free_count >= (block_size >> shift) - 1) {
+        if (address % block_size == 0 && heap == &main_heap && defer_fresh_block(block.entry, index, address)) return;
         free_last_fragment(heap, table, block, index, address);
     } else if (free_count != 0) {
         Link *first = (Link *)((uint32_t)block_start(address) + (block.first_free() << shift));

@@ -4,6 +4,8 @@
 // fragment in use is freed.
 #include "memory/fragment_lists.h"
 #include "memory/runs.h"
+#include "memory/deferred_give_back.h"
+#include "memory/heap_paths.h"
 
 namespace heap {
 
@@ -55,6 +57,15 @@ void free_last_fragment(heap_descriptor *heap, heap_operations *table, FragmentB
     uint32_t shift = block.shift();
     uint32_t count = block_size >> shift;
     uint32_t free_count = block.free_count();
+    if (free_count == count) {
+        // Freed twice, the block waiting to be given back: as if it had been.
+        settle(heap);
+        release_exact(heap, table, address);
+        return;
+    }
+    // A block that waits goes back first; a record of this block, which was
+    // handed fragment 0 again since, must not outlive it as a fragment block.
+    settle(heap);
     Link *first = (Link *)((uint32_t)block_start(address) + (block.first_free() << shift));
     Link *last = first;
     for (uint32_t i = 1 + block.unlinked(); i < free_count; i++) last = last->next;

@@ -96,6 +96,7 @@ void *move_aligned(heap_descriptor *heap, heap_operations *table, AlignedRecord 
 namespace heap {
 
 void *reallocate(heap_descriptor *heap, heap_operations *table, void *address, size_t size) {
+    settle(heap);
     if (size == 0) {
         release(heap, table, address);
         return allocate(heap, table, 0);

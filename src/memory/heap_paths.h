@@ -5,6 +5,7 @@
 // of line (allocation.cpp, fragments.cpp, runs.cpp).
 #pragma once
 #include "memory/fragment_lists.h"
+#include "memory/deferred_give_back.h"
 
 #pragma GCC visibility push(hidden)
 namespace heap {
@@ -89,6 +90,7 @@ inline bool stays_in_place(heap_descriptor *heap, uint32_t address, size_t size)
 inline __attribute__((always_inline)) void *locked_reallocate(heap_descriptor *heap, heap_operations *table,
                                                               void *address, size_t size) {
     LockedHeap locked(heap);
+    settle(heap);
     if (stays_in_place(heap, (uint32_t)address, size)) return address;
     return reallocate(heap, table, address, size);
 }

@@ -36,7 +36,7 @@ struct mstats _mstats(heap_descriptor *heap, heap_operations *table) {
     result.bytes_total = heap->initialised ? core_end(heap, table) - (uint32_t)heap->heap_base : 0;
     result.chunks_used = heap->chunks_used;
     result.bytes_used = heap->bytes_used;
-    result.chunks_free = heap->chunks_free;
+    result.chunks_free = heap->chunks_free - deferred_surplus(heap);
     result.bytes_free = heap->bytes_free;
     return result;
 }
@@ -45,6 +45,7 @@ struct mstats _mstats(heap_descriptor *heap, heap_operations *table) {
 // before it belongs to no allocation.
 void *_malloc_find_object_address(void *address, heap_descriptor *heap, heap_operations *table) {
     LockedHeap locked(heap);
+    settle(heap);
     uint32_t start = allocation_start(heap, (uint32_t)address);
     if (!start) return nullptr;
     if (AlignedRecord *record = aligned_record_over(heap, start)) {

@@ -1,6 +1,7 @@
 // The main heap's descriptor and operations table, and its life.
 #include "memory/main_heap.h"
 #include "memory/runs.h"
+#include "memory/deferred_give_back.h"
 #include "kernel/records.h"
 #include "kernel/syscalls.h"
 #include <stdlib.h>
@@ -46,7 +47,11 @@ void start_main_heap() {
     start_heap_debugging_from_environment();
 }
 
-void main_heap_before_fork() { heap::lock_of(&main_heap).lock(); }
+// The child starts with the heap's records as they read.
+void main_heap_before_fork() {
+    heap::lock_of(&main_heap).lock();
+    heap::settle(&main_heap);
+}
 
 void main_heap_after_fork_parent() { heap::lock_of(&main_heap).unlock(); }
 

@@ -3,8 +3,9 @@
 #pragma once
 #include <malloc.h>
 
-extern heap_descriptor main_heap;
-extern heap_operations main_heap_table;
+// Only the library sees them: reached without the global offset table.
+extern heap_descriptor main_heap __attribute__((visibility("hidden")));
+extern heap_operations main_heap_table __attribute__((visibility("hidden")));
 
 // Start-up: the "gen_malloc" semaphore and the core and free-pages slots.
 void start_main_heap();

@@ -4,8 +4,12 @@
 // freeing and taking single blocks need are inline in runs.h; here are the
 // searches and the rarer steps.
 #include "memory/runs.h"
+#include "memory/deferred_give_back.h"
 
 namespace heap {
+
+uint32_t main_longest_free_run = 0xFFFFFFFFu;
+
 namespace {
 
 // Entries looked at below a freed run before the list is followed instead.
@@ -43,13 +47,21 @@ uint32_t free_run_below_by_list(heap_descriptor *heap, uint32_t index) {
 
 // Next-fit from the search index; 0 when no run is long enough.
 uint32_t find_run(heap_descriptor *heap, uint32_t blocks) {
+    bool main = heap == &main_heap;
+    if (main && blocks > main_longest_free_run) return 0;
     const BlockEntry *entries = table(heap);
     uint32_t start = heap->search_index;
     uint32_t index = start;
+    uint32_t longest = 0;
+    // Entry 0 passes by itself: its length is 0 and `blocks` at least 1.
     do {
-        if (index != 0 && (uint32_t)entries[index].first >= blocks) return index;
-        index = entries[index].second;
+        const BlockEntry &run = entries[index];
+        uint32_t length = (uint32_t)run.first;
+        if (length >= blocks) return index;
+        longest = length > longest ? length : longest;
+        index = (uint32_t)run.second;
     } while (index != start);
+    if (main) main_longest_free_run = longest;
     return 0;
 }
 
@@ -66,6 +78,7 @@ uint32_t extend_top_run(heap_descriptor *heap, heap_operations *table, uint32_t 
     // The table may have moved, and its old run may have merged below.
     highest = run_previous(heap, 0);
     run_length(heap, highest) += missing;
+    note_free_run(heap, run_length(heap, highest));
     mark_end(entries_of(heap), highest);
     heap->bytes_free += missing * block_size;
     return highest;
@@ -96,6 +109,7 @@ void give_back_top(heap_descriptor *heap, heap_operations *table, uint32_t &run)
 }
 
 void *allocate_run(heap_descriptor *heap, heap_operations *table, uint32_t blocks) {
+    settle(heap);
     uint32_t found = find_run(heap, blocks);
     if (!found) found = extend_top_run(heap, table, blocks);
     if (found) return take_from_run(heap, found, blocks);
@@ -109,6 +123,7 @@ void *allocate_run(heap_descriptor *heap, heap_operations *table, uint32_t block
 }
 
 void free_run(heap_descriptor *heap, heap_operations *table, uint32_t index, uint32_t blocks) {
+    settle(heap);
     release_run(heap, table, index, blocks);
 }
 

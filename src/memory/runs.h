@@ -15,10 +15,22 @@
 // ranges that the kernel does something with.
 status_code main_heap_free_pages(void *address, size_t length) __attribute__((visibility("hidden")));
 
+extern heap_descriptor main_heap __attribute__((visibility("hidden")));
+
 #pragma GCC visibility push(hidden)
 namespace heap {
 
 constexpr int32_t end_mark = -1;
+
+// No free run of the main heap is longer than this: a search for a longer
+// one fails without walking the free runs (runs.cpp). Every run that is
+// freed, merged or extended raises it; a search that walks all the runs in
+// vain lowers it to the longest it saw.
+extern uint32_t main_longest_free_run;
+
+inline void note_free_run(heap_descriptor *heap, uint32_t length) {
+    if (heap == &main_heap && length > main_longest_free_run) main_longest_free_run = length;
+}
 
 // Marks the end of the free run at `index` (its length already set).
 inline void mark_end(BlockEntry *entries, uint32_t index) {
@@ -154,6 +166,7 @@ inline __attribute__((always_inline)) void link_freed_run(heap_descriptor *heap,
         heap->chunks_free -= 1;
     }
     mark_end(entries, run);
+    note_free_run(heap, merged.first);
 
     uint32_t low = address_of(heap, index);
     uint32_t high = low + blocks * block_size;

@@ -13,6 +13,7 @@ namespace {
 // Host calls only the area code uses.
 enum : long { nr_ftruncate64 = 194, nr_memfd_create = 356 };
 enum : long { mfd_cloexec = 1 };
+enum : long { nr_madvise = 219, madv_free = 8 };
 
 struct Area {
     int32_t id;  // 0: slot unused
@@ -25,6 +26,10 @@ struct Area {
     // there (at least the size: pages the area gave back but kept).
     uint32_t reserved;
     uint32_t accessible_end;
+    // Where the pages behind the end that hold no memory start (at most the
+    // accessible end): the kept ones lie below, those given back to the
+    // host or never touched above.
+    uint32_t released_from;
     // Areas start as private memory. The first clone moves an area's pages
     // into a memory file that the area and all its clones map shared; this
     // is that file's host descriptor (-1 while the area is private).
@@ -100,6 +105,7 @@ int32_t add_record(const char *name, uint32_t address, uint32_t size, uint32_t l
         area.image_segment = false;
         area.reserved = size;
         area.accessible_end = size;
+        area.released_from = size;
         area.shared_fd = -1;
         return area.id;
     }
@@ -168,18 +174,42 @@ bool placement_valid(uint32_t address, int32_t address_spec) {
     return address_spec != exact_address || address % page_size == 0;
 }
 
-// An area's pages are made accessible in steps of this size, ahead of its
-// growth, and pages behind its end stay as they are, mapped, when it
-// shrinks, so that growing again (a heap that gives back and takes again the
-// same pages) changes no mapping: a mapping change costs far more than the
-// memory it would give back. Only when more than the limit lies behind the
-// end do the pages past the next step go back to the host and become
-// inaccessible again.
+// An area's pages are made accessible in steps, ahead of its growth, and
+// pages behind its end stay as they are, mapped, when it shrinks, so that
+// growing again (a heap that gives back and takes again the same pages)
+// changes no mapping: a mapping change costs far more than the memory it
+// would give back. The step grows with the area (an eighth of its size, in
+// whole smallest steps, up to the largest step), so that an area growing to
+// many megabytes a few pages at a time changes its mapping a few dozen
+// times, not once every 256 KiB; pages made accessible and never touched
+// cost no memory. Only when more than the kept limit (or two steps, when
+// that is more) lies behind the end do the pages past the next step go back
+// to the host (release_pages).
 constexpr uint32_t access_step = 256 * 1024;
+constexpr uint32_t largest_access_step = 8 * 1024 * 1024;
 constexpr uint32_t kept_memory_limit = 2 * 1024 * 1024;
-// Address space is held in steps of this much, so that an area growing a
-// page at a time asks the host for room only now and then.
+// Address space is held in steps too, a quarter of the area's size in whole
+// megabytes, up to the largest step, so that an area growing a page at a
+// time asks the host for room only now and then.
 constexpr uint32_t reservation_step = 1024 * 1024;
+constexpr uint32_t largest_reservation_step = 64 * 1024 * 1024;
+
+// A step for an area of `size` bytes: `fraction` of it in whole `smallest`
+// steps, at least one and at most `largest`.
+uint32_t step_for(uint32_t size, uint32_t fraction, uint32_t smallest, uint32_t largest) {
+    uint32_t step = size / fraction / smallest * smallest;
+    if (step < smallest) return smallest;
+    return step > largest ? largest : step;
+}
+
+uint32_t access_step_for(uint32_t size) { return step_for(size, 8, access_step, largest_access_step); }
+
+// `size` rounded up to a multiple of `step`; `size` itself when that would
+// wrap.
+uint32_t round_up(uint32_t size, uint32_t step) {
+    uint32_t rounded = (size + step - 1) / step * step;
+    return rounded < size ? size : rounded;
+}
 
 long fresh_pages(uint32_t address, uint32_t size, long protection) {
     long flags = host::map_private | host::map_anonymous | host::map_fixed;
@@ -190,7 +220,7 @@ long fresh_pages(uint32_t address, uint32_t size, long protection) {
 // Makes sure the area holds address space up to `size`.
 bool hold(Area &area, uint32_t size) {
     if (size <= area.reserved) return true;
-    uint32_t generous = (size + reservation_step - 1) / reservation_step * reservation_step;
+    uint32_t generous = round_up(size, step_for(size, 4, reservation_step, largest_reservation_step));
     if (generous > size && resize_range(area.address, area.reserved, generous)) {
         area.reserved = generous;
         return true;
@@ -207,23 +237,37 @@ bool hold(Area &area, uint32_t size) {
 bool grow_private(Area &area, uint32_t new_size) {
     if (!hold(area, new_size)) return false;
     if (new_size > area.accessible_end) {
-        uint32_t ahead = (new_size + access_step - 1) / access_step * access_step;
-        if (ahead > area.reserved || ahead < new_size) ahead = new_size;
+        uint32_t ahead = round_up(new_size, access_step_for(new_size));
+        if (ahead > area.reserved) ahead = area.reserved;
         if (host::failed(host::mprotect((void *)(area.address + area.accessible_end), ahead - area.accessible_end,
                                         host_protection(area.protection))))
             return false;
         area.accessible_end = ahead;
     }
+    if (new_size > area.released_from) area.released_from = new_size;
     area.size = new_size;
     return true;
 }
 
+// Gives the pages of [start, end) of the area back to the host. The host is
+// told that it may take them when it needs memory, which costs little more
+// than the call, and they stay accessible (a later growth finds them zero or
+// as they were, both of which growth allows); where it cannot be told that,
+// they are replaced by inaccessible fresh ones, which frees them at once.
+bool release_pages(Area &area, uint32_t start, uint32_t end) {
+    if (!host::failed(host::call(nr_madvise, (long)(area.address + start), (long)(end - start), madv_free))) return true;
+    if (host::failed(fresh_pages(area.address + start, area.accessible_end - start, host::prot_none))) return false;
+    area.accessible_end = start;
+    return true;
+}
+
 bool shrink_private(Area &area, uint32_t new_size) {
-    if (area.accessible_end - new_size > kept_memory_limit) {
-        uint32_t kept_end = (new_size + access_step - 1) / access_step * access_step;
-        if (host::failed(fresh_pages(area.address + kept_end, area.accessible_end - kept_end, host::prot_none)))
-            return false;
-        area.accessible_end = kept_end;
+    uint32_t step = access_step_for(new_size);
+    uint32_t kept = 2 * step > kept_memory_limit ? 2 * step : kept_memory_limit;
+    if (area.released_from > new_size && area.released_from - new_size > kept) {
+        uint32_t kept_end = round_up(new_size, step);
+        if (!release_pages(area, kept_end, area.released_from)) return false;
+        area.released_from = kept_end;
     }
     area.size = new_size;
     return true;
@@ -240,12 +284,13 @@ bool grow_shared(Area &area, uint32_t new_size) {
     if (host::failed((long)mapped)) return false;
     area.size = new_size;
     if (area.accessible_end < new_size) area.accessible_end = new_size;
+    if (area.released_from < new_size) area.released_from = new_size;
     return true;
 }
 
 bool shrink_shared(Area &area, uint32_t new_size) {
     if (!resize_range(area.address, area.reserved, new_size)) return false;
-    area.size = area.reserved = area.accessible_end = new_size;
+    area.size = area.reserved = area.accessible_end = area.released_from = new_size;
     return true;
 }
 
