@@ -77,16 +77,13 @@ static void growth_and_freed_pages(void)
     base[10 * PAGE] = 'g';
     CHECK_EQ(base[0], 9);
     CHECK_EQ(area_for(base + 79 * PAGE), area);
-    /* A shrink by much gives the memory back to the host, which takes it
-     * when it needs memory: what is grown again reads as zero or as it was,
-     * and is usable. */
+    /* A shrink by much gives the memory back: what is grown again reads as
+     * zero. */
     CHECK_EQ(resize_area(area, 1024 * PAGE), 0);
     base[1000 * PAGE] = 'h';
     CHECK_EQ(resize_area(area, PAGE), 0);
     CHECK_EQ(resize_area(area, 1024 * PAGE), 0);
-    CHECK(base[1000 * PAGE] == 0 || base[1000 * PAGE] == 'h');
-    base[1000 * PAGE] = 'i';
-    CHECK_EQ(base[1000 * PAGE], 'i');
+    CHECK_EQ(base[1000 * PAGE], 0);
     CHECK_EQ(base[0], 9);
     CHECK_EQ(delete_area(area), 0);
 }

@@ -13,7 +13,6 @@ namespace {
 // Host calls only the area code uses.
 enum : long { nr_ftruncate64 = 194, nr_memfd_create = 356 };
 enum : long { mfd_cloexec = 1 };
-enum : long { nr_madvise = 219, madv_free = 8 };
 
 struct Area {
     int32_t id;  // 0: slot unused
@@ -26,10 +25,6 @@ struct Area {
     // there (at least the size: pages the area gave back but kept).
     uint32_t reserved;
     uint32_t accessible_end;
-    // Where the pages behind the end that hold no memory start (at most the
-    // accessible end): the kept ones lie below, those given back to the
-    // host or never touched above.
-    uint32_t released_from;
     // Areas start as private memory. The first clone moves an area's pages
     // into a memory file that the area and all its clones map shared; this
     // is that file's host descriptor (-1 while the area is private).
@@ -105,7 +100,6 @@ int32_t add_record(const char *name, uint32_t address, uint32_t size, uint32_t l
         area.image_segment = false;
         area.reserved = size;
         area.accessible_end = size;
-        area.released_from = size;
         area.shared_fd = -1;
         return area.id;
     }
@@ -184,7 +178,7 @@ bool placement_valid(uint32_t address, int32_t address_spec) {
 // times, not once every 256 KiB; pages made accessible and never touched
 // cost no memory. Only when more than the kept limit (or two steps, when
 // that is more) lies behind the end do the pages past the next step go back
-// to the host (release_pages).
+// to the host and become inaccessible again.
 constexpr uint32_t access_step = 256 * 1024;
 constexpr uint32_t largest_access_step = 8 * 1024 * 1024;
 constexpr uint32_t kept_memory_limit = 2 * 1024 * 1024;
@@ -244,30 +238,18 @@ bool grow_private(Area &area, uint32_t new_size) {
             return false;
         area.accessible_end = ahead;
     }
-    if (new_size > area.released_from) area.released_from = new_size;
     area.size = new_size;
-    return true;
-}
-
-// Gives the pages of [start, end) of the area back to the host. The host is
-// told that it may take them when it needs memory, which costs little more
-// than the call, and they stay accessible (a later growth finds them zero or
-// as they were, both of which growth allows); where it cannot be told that,
-// they are replaced by inaccessible fresh ones, which frees them at once.
-bool release_pages(Area &area, uint32_t start, uint32_t end) {
-    if (!host::failed(host::call(nr_madvise, (long)(area.address + start), (long)(end - start), madv_free))) return true;
-    if (host::failed(fresh_pages(area.address + start, area.accessible_end - start, host::prot_none))) return false;
-    area.accessible_end = start;
     return true;
 }
 
 bool shrink_private(Area &area, uint32_t new_size) {
     uint32_t step = access_step_for(new_size);
     uint32_t kept = 2 * step > kept_memory_limit ? 2 * step : kept_memory_limit;
-    if (area.released_from > new_size && area.released_from - new_size > kept) {
+    if (area.accessible_end - new_size > kept) {
         uint32_t kept_end = round_up(new_size, step);
-        if (!release_pages(area, kept_end, area.released_from)) return false;
-        area.released_from = kept_end;
+        if (host::failed(fresh_pages(area.address + kept_end, area.accessible_end - kept_end, host::prot_none)))
+            return false;
+        area.accessible_end = kept_end;
     }
     area.size = new_size;
     return true;
@@ -284,13 +266,12 @@ bool grow_shared(Area &area, uint32_t new_size) {
     if (host::failed((long)mapped)) return false;
     area.size = new_size;
     if (area.accessible_end < new_size) area.accessible_end = new_size;
-    if (area.released_from < new_size) area.released_from = new_size;
     return true;
 }
 
 bool shrink_shared(Area &area, uint32_t new_size) {
     if (!resize_range(area.address, area.reserved, new_size)) return false;
-    area.size = area.reserved = area.accessible_end = area.released_from = new_size;
+    area.size = area.reserved = area.accessible_end = new_size;
     return true;
 }
 
