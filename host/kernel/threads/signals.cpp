@@ -68,7 +68,14 @@ bool skip_forbidden_counter_read(host::UContext *context) {
 
 void install_host_action(int n);
 
-extern "C" char __executable_start[], etext[], gate_return[], gate_entered[];
+extern "C" char __executable_start[], etext[], gate_return[], gate_entered[], gate_checked[], gate_abandoned[];
+
+// Whether a return address is one into the gate's entry from the code it
+// calls there: the handler, gate_enter or an argument checker.
+bool returns_into_gate(uint32_t address) {
+    return address == (uint32_t)gate_return || address == (uint32_t)gate_entered ||
+           address == (uint32_t)gate_checked;
+}
 
 // A fault inside the kernel comes from an address its caller passed: the
 // call is abandoned and returns "Bad address" from the gate, after the
@@ -79,12 +86,12 @@ bool abandon_faulting_call(host::UContext *context) {
     uint32_t frame = context->ebp;
     for (int depth = 0; depth < 64 && frame; depth++) {
         auto *words = (const uint32_t *)frame;
-        if (words[1] == (uint32_t)gate_return || words[1] == (uint32_t)gate_entered) {
+        if (returns_into_gate(words[1])) {
             uint32_t gate_frame = words[0];
             // This thread's stack from here up to the gate's frame holds the
             // lock() frames of every mutex the abandoned call holds.
             kernel::release_mutexes_held_within((uint32_t)__builtin_frame_address(0), gate_frame);
-            context->eip = (uint32_t)gate_return;
+            context->eip = (uint32_t)gate_abandoned;
             context->ebp = gate_frame;
             context->eax = (uint32_t)ERR_BAD_ADDRESS;
             context->edx = 0xFFFFFFFFu;
