@@ -70,6 +70,13 @@ void install_host_action(int n);
 
 extern "C" char __executable_start[], etext[], gate_return[], gate_entered[], gate_checked[], gate_abandoned[];
 
+// The lowest address of the stack that holds `stack_pointer`: the thread's
+// stack, or for a stack of the program's own making a page below it.
+uint32_t stack_floor_below(uint32_t stack_pointer) {
+    if (kernel::Thread *thread = kernel::thread_of_stack(stack_pointer)) return thread->stack_low;
+    return stack_pointer - 4096;
+}
+
 // Whether a return address is one into the gate's entry from the code it
 // calls there: the handler, gate_enter or an argument checker.
 bool returns_into_gate(uint32_t address) {
@@ -88,9 +95,11 @@ bool abandon_faulting_call(host::UContext *context) {
         auto *words = (const uint32_t *)frame;
         if (returns_into_gate(words[1])) {
             uint32_t gate_frame = words[0];
-            // This thread's stack from here up to the gate's frame holds the
-            // lock() frames of every mutex the abandoned call holds.
-            kernel::release_mutexes_held_within((uint32_t)__builtin_frame_address(0), gate_frame);
+            // The thread's stack below the gate's frame holds the lock()
+            // frames of every mutex the abandoned call holds: frames of
+            // calls that have returned, so below the faulting stack pointer
+            // too. (This handler runs on the signal stack, above them all.)
+            kernel::release_mutexes_held_within(stack_floor_below(context->esp), gate_frame);
             context->eip = (uint32_t)gate_abandoned;
             context->ebp = gate_frame;
             context->eax = (uint32_t)ERR_BAD_ADDRESS;
