@@ -198,9 +198,30 @@ int64_t deadline_of(uint32_t flags, int64_t timeout) {
     return kernel::forever;
 }
 
+}  // extern "C"
+
+namespace {
+
+// Takes `count` from a semaphore that has it and no waiter: 0. Otherwise 1,
+// and nothing done.
+[[gnu::always_inline]] inline int32_t take_at_once(int32_t id, int32_t count, kernel::Thread *self) {
+    MutexHolder holder(semaphores_lock);
+    Semaphore *semaphore = find(id);
+    if (!semaphore) return ERR_BAD_SEM_ID;
+    if (semaphore->first || semaphore->available < count) return 1;
+    semaphore->available -= count;
+    semaphore->latest_holder = self ? self->id : kernel::current_thread();
+    return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
 int32_t kcall_acquire_sem_etc(int32_t id, int32_t count, uint32_t flags, int64_t timeout) {
     if (count < 1) return ERR_BAD_VALUE;
     kernel::Thread *self = kernel::current();
+    if (int32_t status = take_at_once(id, count, self); status <= 0) return status;
     int32_t caller = self ? self->id : kernel::current_thread();
     Waiter waiter{count, waiting, self, nullptr};
     {
@@ -232,11 +253,21 @@ int32_t kcall_acquire_sem_etc(int32_t id, int32_t count, uint32_t flags, int64_t
     return result;
 }
 
-int32_t kcall_acquire_sem(int32_t id) { return kcall_acquire_sem_etc(id, 1, 0, 0); }
+// The common acquire: a semaphore that has a count and no waiter costs one
+// look under the lock.
+int32_t kcall_acquire_sem(int32_t id) {
+    if (int32_t status = take_at_once(id, 1, kernel::current()); status <= 0) return status;
+    return kcall_acquire_sem_etc(id, 1, 0, 0);
+}
+
+}  // extern "C"
+
+namespace {
 
 // A release that would carry the count past the largest count is refused
-// and changes nothing.
-int32_t kcall_release_sem_etc(int32_t id, int32_t count, uint32_t) {
+// and changes nothing. Waiters it grants are woken after the lock is given
+// back; one without waiters wakes nobody and makes no host call.
+[[gnu::always_inline]] inline int32_t release(int32_t id, int32_t count) {
     if (count < 1) return ERR_BAD_VALUE;
     Wakes wakes;
     MutexHolder holder(semaphores_lock);
@@ -244,11 +275,17 @@ int32_t kcall_release_sem_etc(int32_t id, int32_t count, uint32_t) {
     if (!semaphore) return ERR_BAD_SEM_ID;
     if (semaphore->available > INT32_MAX - count) return ERR_BAD_VALUE;
     semaphore->available += count;
-    grant_waiters(*semaphore, wakes);
+    if (semaphore->first) grant_waiters(*semaphore, wakes);
     return 0;
 }
 
-int32_t kcall_release_sem(int32_t id) { return kcall_release_sem_etc(id, 1, 0); }
+}  // namespace
+
+extern "C" {
+
+int32_t kcall_release_sem_etc(int32_t id, int32_t count, uint32_t) { return release(id, count); }
+
+int32_t kcall_release_sem(int32_t id) { return release(id, 1); }
 
 int32_t kcall_get_sem_count(int32_t id, int32_t *count) {
     if (!count) return ERR_BAD_VALUE;
