@@ -202,27 +202,11 @@ int64_t deadline_of(uint32_t flags, int64_t timeout) {
 
 namespace {
 
-// Takes `count` from a semaphore that has it and no waiter: 0. Otherwise 1,
-// and nothing done.
-[[gnu::always_inline]] inline int32_t take_at_once(int32_t id, int32_t count, kernel::Thread *self) {
-    MutexHolder holder(semaphores_lock);
-    Semaphore *semaphore = find(id);
-    if (!semaphore) return ERR_BAD_SEM_ID;
-    if (semaphore->first || semaphore->available < count) return 1;
-    semaphore->available -= count;
-    semaphore->latest_holder = self ? self->id : kernel::current_thread();
-    return 0;
-}
-
-}  // namespace
-
-extern "C" {
-
-int32_t kcall_acquire_sem_etc(int32_t id, int32_t count, uint32_t flags, int64_t timeout) {
+// Takes `count`, waiting as the flags say. A semaphore that has the count
+// and no waiter is taken with one look under the lock.
+[[gnu::always_inline]] inline int32_t acquire(int32_t id, int32_t count, uint32_t flags, int64_t timeout) {
     if (count < 1) return ERR_BAD_VALUE;
     kernel::Thread *self = kernel::current();
-    if (int32_t status = take_at_once(id, count, self); status <= 0) return status;
-    int32_t caller = self ? self->id : kernel::current_thread();
     Waiter waiter{count, waiting, self, nullptr};
     {
         MutexHolder holder(semaphores_lock);
@@ -230,7 +214,7 @@ int32_t kcall_acquire_sem_etc(int32_t id, int32_t count, uint32_t flags, int64_t
         if (!semaphore) return ERR_BAD_SEM_ID;
         if (!semaphore->first && semaphore->available >= count) {
             semaphore->available -= count;
-            semaphore->latest_holder = caller;
+            semaphore->latest_holder = self ? self->id : kernel::current_thread();
             return 0;
         }
         if ((flags & relative_timeout) && timeout <= 0) return ERR_WOULD_BLOCK;
@@ -253,12 +237,15 @@ int32_t kcall_acquire_sem_etc(int32_t id, int32_t count, uint32_t flags, int64_t
     return result;
 }
 
-// The common acquire: a semaphore that has a count and no waiter costs one
-// look under the lock.
-int32_t kcall_acquire_sem(int32_t id) {
-    if (int32_t status = take_at_once(id, 1, kernel::current()); status <= 0) return status;
-    return kcall_acquire_sem_etc(id, 1, 0, 0);
+}  // namespace
+
+extern "C" {
+
+int32_t kcall_acquire_sem_etc(int32_t id, int32_t count, uint32_t flags, int64_t timeout) {
+    return acquire(id, count, flags, timeout);
 }
+
+int32_t kcall_acquire_sem(int32_t id) { return acquire(id, 1, 0, 0); }
 
 }  // extern "C"
 

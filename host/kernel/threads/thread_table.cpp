@@ -78,8 +78,8 @@ Thread &main_thread_slot() { return threads[0]; }
 
 Thread *current_by_host() { return by_host_id((int32_t)host::gettid()); }
 
-int32_t current_thread() {
-    Thread *thread = current();
+int32_t current_thread_by_host() {
+    Thread *thread = current_by_host();
     return thread ? thread->id : (int32_t)host::gettid();
 }
 

@@ -101,7 +101,12 @@ inline Thread *current() {
     if (Thread *thread = thread_of_stack((uint32_t)__builtin_frame_address(0))) return thread;
     return current_by_host();
 }
-int32_t current_thread();
+// The calling thread's id (the host's id where the kernel has no record).
+int32_t current_thread_by_host();
+inline int32_t current_thread() {
+    if (Thread *thread = thread_of_stack((uint32_t)__builtin_frame_address(0))) return thread->id;
+    return current_thread_by_host();
+}
 
 // By id, with threads_lock held.
 Thread *find_thread_record(int32_t id);
