@@ -156,8 +156,8 @@ template <Check check>
     uint32_t value = arguments[check.word];
     if constexpr (check.kind == text || check.kind == code)
         return value == 0 || in_range(value, 1) ? 0 : ERR_BAD_ADDRESS;
-    else if constexpr (check.kind == fixed)
-        return value == 0 || in_range(value, check.size) ? 0 : ERR_BAD_ADDRESS;
+    else if constexpr (check.kind == fixed)  // one compare: the size is a constant
+        return value == 0 || value - user_low <= (user_high - user_low) - check.size ? 0 : ERR_BAD_ADDRESS;
     else if constexpr (check.kind == sized_by)
         return value == 0 || in_range(value, arguments[check.size]) ? 0 : ERR_BAD_ADDRESS;
     else if constexpr (check.kind == descriptor)

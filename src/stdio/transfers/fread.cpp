@@ -63,6 +63,20 @@ bool read_through_window(FILE *stream, unsigned char *to, uint32_t wanted, uint3
     return true;
 }
 
+// One read callback into [to, to + room): what came is added to *taken and
+// to the file offset. False when the data ended or failed, which is noted
+// on the stream.
+bool read_once(FILE *stream, unsigned char *to, uint32_t room, uint32_t *taken) {
+    uint32_t got = room;
+    int result = stream->read_fn(stream->descriptor, to, &got, stream->cookie);
+    if (result != callback_ok || got > room) got = 0;
+    *taken += got;
+    stream->file_offset += got;
+    if (result == callback_ok && got != 0) return true;
+    note_fill_failure(stream, result == callback_ok ? callback_end_of_data : result);
+    return false;
+}
+
 // Reads `count` bytes directly into the caller's memory with the read
 // callback. A short count (a pipe, a terminal) is followed by another read,
 // so that this stops early only at the end of the data or on an error.
@@ -71,19 +85,7 @@ bool read_through_window(FILE *stream, unsigned char *to, uint32_t wanted, uint3
 bool read_around_window(FILE *stream, unsigned char *to, uint32_t count, uint32_t *taken) {
     uint32_t goal = *taken + count;
     bool complete = true;
-    while (*taken < goal) {
-        uint32_t room = goal - *taken;
-        uint32_t got = room;
-        int result = stream->read_fn(stream->descriptor, to + *taken, &got, stream->cookie);
-        if (result != callback_ok || got > room) got = 0;
-        *taken += got;
-        stream->file_offset += got;
-        if (result != callback_ok || got == 0) {
-            note_fill_failure(stream, result == callback_ok ? callback_end_of_data : result);
-            complete = false;
-            break;
-        }
-    }
+    while (complete && *taken < goal) complete = read_once(stream, to + *taken, goal - *taken, taken);
     drop_window(stream);
     return complete;
 }
@@ -104,8 +106,18 @@ uint32_t read_block(FILE *stream, void *bytes, uint32_t wanted) {
     // steps below would send it.
     if (stream->direction == direction_reading && stream->buffering != line_buffered &&
         stream->stream_kind != kind_string && wanted >= stream->buf_capacity && window_is_spent(stream)) {
+        // Most such reads take one callback, after which the window (whose
+        // count is 0 already) starts empty at the new offset.
+        auto *to = (unsigned char *)bytes;
         uint32_t taken = 0;
-        read_around_window(stream, (unsigned char *)bytes, wanted, &taken);
+        if (!read_once(stream, to, wanted, &taken)) {
+            drop_window(stream);
+        } else if (taken < wanted) {
+            read_around_window(stream, to, wanted - taken, &taken);
+        } else {
+            stream->buf_next = stream->buf_base;
+            stream->window_offset = stream->file_offset;
+        }
         return taken;
     }
     if (stream->direction == direction_neutral && (stream->access & access_read)) {
