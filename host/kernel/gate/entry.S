@@ -105,14 +105,13 @@ gate_entered:
 	jz 1b
 	jmp 8f
 
-	/* The call's argument checker; non-zero: it answered the call. */
-6:	movl %esp, %ecx
-	subl $12, %esp
-	pushl %ecx
-	call *%eax
+	/* The call's argument checker, given the frame in EAX; non-zero: it
+	 * answered the call. */
+6:	movl %eax, %ecx
+	movl %esp, %eax
+	call *%ecx
 	.globl gate_checked
 gate_checked:
-	addl $16, %esp
 	testb %al, %al
 	jz 1b
 8:	movl 4(%esp), %eax

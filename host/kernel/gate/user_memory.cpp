@@ -197,7 +197,7 @@ template <Rule rule, int... index>
 // Every check is a constant here, so the checker is the few compares the
 // call needs.
 template <Rule rule>
-bool check_call(GateFrame *frame) {
+__attribute__((regparm(1))) bool check_call(GateFrame *frame) {
     constexpr int check_count = sizeof rule.checks / sizeof rule.checks[0];
     int32_t refusal = first_refusal<rule>(frame->arguments, IndicesUpTo<check_count>{});
     if (refusal == 0) return false;

@@ -22,8 +22,9 @@ bool in_program_range(uint32_t address, uint32_t size);
 // true when it answered the call itself in the frame: "Bad address" for a
 // pointer outside the program's range, "Bad file descriptor" for a
 // descriptor that is not one of the program's (transfer calls: a count of 0
-// and the code in their status word).
-using CallChecker = bool (*)(GateFrame *frame);
+// and the code in their status word). The frame comes in EAX, so that the
+// gate calls it with nothing on the stack.
+using CallChecker = __attribute__((regparm(1))) bool (*)(GateFrame *frame);
 
 // The checker of each call number; null for calls without pointer or
 // descriptor arguments.
