@@ -5,7 +5,7 @@
 file(STRINGS ${CALLS} call_lines REGEX "^CALL\\(")
 set(names "")
 foreach(line IN LISTS call_lines)
-    if(line MATCHES "^CALL\\([0-9]+, *([A-Za-z0-9_]+), *EXPORTED\\)")
+    if(line MATCHES "^CALL\\([0-9]+, *([A-Za-z0-9_]+), *EXPORTED *[,)]")
         list(APPEND names ${CMAKE_MATCH_1})
     endif()
 endforeach()

@@ -7,10 +7,14 @@
 
 #define EXPORTED(name) .globl name
 #define HIDDEN(name) .globl name ; .hidden name
-#define CALL(number, name, visibility) \
+/* Each stub also has a hidden name, stub.<name>, by which the library's own
+ * code calls it (see kernel/syscalls.h): a call the compiler knows to stay
+ * inside the library needs no set-up of the global offset table. */
+#define CALL(number, name, visibility, words) \
 	visibility(name) ; .type name, @function ; \
-	name: movl $number, %eax ; jmp *GATE_ADDRESS ; \
-	.size name, . - name
+	.globl stub.name ; .hidden stub.name ; .type stub.name, @function ; \
+	name: stub.name: movl $number, %eax ; jmp *GATE_ADDRESS ; \
+	.size name, . - name ; .size stub.name, . - stub.name
 
 	.text
 	.balign 16

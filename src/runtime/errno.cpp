@@ -5,6 +5,7 @@
 #include <native.h>
 #include <errno.h>
 #include "kernel/syscalls.h"
+#include "runtime/errno_word.h"
 #include "runtime/known_stacks.h"
 #include "runtime/thread_data.h"
 #include "runtime/thread_errno.h"
@@ -14,9 +15,9 @@ extern int32_t __main_thread_id;
 extern int32_t _data_offset_thread_;
 }
 
-namespace {
-
 int main_thread_errno;
+
+namespace {
 
 // The errno entry of a thread started by spawn_thread, found from its
 // remembered stack; null before the thread's first errno access made it.
@@ -38,9 +39,10 @@ int *ask_the_kernel(uint32_t pointer) {
 
 }  // namespace
 
-extern "C" int *_errnop(void) {
-    uint32_t pointer = known_stacks::stack_pointer();
-    if (known_stacks::on_main(pointer)) return &main_thread_errno;
+// Any thread's errno word but the main thread's once its stack is known.
+int *errno_word_slowly(uint32_t pointer) {
     if (int *word = known_thread_errno(pointer)) return word;
     return ask_the_kernel(pointer);
 }
+
+extern "C" int *_errnop(void) { return errno_word(); }

@@ -11,17 +11,13 @@
 
 namespace known_stacks {
 
+Range main_stack;
+
 namespace {
 
 constexpr uint32_t unit_shift = 20;
 constexpr uint32_t slot_count = 512;
 
-struct Range {
-    uint32_t top;  // 0: free
-    uint32_t low;
-};
-
-Range main_stack;
 Range thread_stacks[slot_count];
 
 Range &slot_for(uint32_t address) { return thread_stacks[(address >> unit_shift) % slot_count]; }
@@ -46,8 +42,6 @@ bool holds(const Range &range, uint32_t pointer) {
 void remember_main(uint32_t low, uint32_t top) {
     if (low < top) fill(main_stack, low, top);
 }
-
-bool on_main(uint32_t pointer) { return holds(main_stack, pointer); }
 
 // A thread that was killed could not forget its stack; one that starts
 // where it lay drops what is left of it.

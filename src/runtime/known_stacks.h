@@ -17,9 +17,21 @@ inline uint32_t stack_pointer() {
     return pointer;
 }
 
-// The main thread's stack, [low, top).
+// A remembered stack, [low, top); top 0: none.
+struct Range {
+    uint32_t top;
+    uint32_t low;
+};
+
+// The main thread's stack. It is learnt once (again in a forked child,
+// which has one thread), its top written after its low end, so a reader
+// that sees a top sees the low end that goes with it.
+extern Range main_stack __attribute__((visibility("hidden")));
 void remember_main(uint32_t low, uint32_t top);
-bool on_main(uint32_t pointer);
+inline bool on_main(uint32_t pointer) {
+    uint32_t top = __atomic_load_n(&main_stack.top, __ATOMIC_ACQUIRE);
+    return pointer < top && pointer >= main_stack.low;
+}
 
 // A thread started by spawn_thread, from its start until its end.
 void remember_thread(uint32_t low, uint32_t top);

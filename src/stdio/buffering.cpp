@@ -1,14 +1,7 @@
-// The buffer window of a stream: its reset at the start of a phase, the fill
-// that reads into it and the drain that writes it out.
+// The buffer window of a stream: the fill that reads into it and the drain
+// that writes it out.
 #include "stdio/stream.h"
 #include <string.h>
-
-void window_reset(FILE *stream) {
-    stream->buf_next = stream->buf_base;
-    uint32_t misalignment = (uint32_t)stream->file_offset & stream->align_mask;
-    window_left(stream) = (int32_t)(stream->buf_capacity - misalignment);
-    stream->window_offset = stream->file_offset;
-}
 
 int32_t reading_window_left(FILE *stream) {
     int32_t &left = window_left(stream);

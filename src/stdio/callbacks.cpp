@@ -2,6 +2,8 @@
 #include "stdio/callbacks.h"
 #include "stdio/stream.h"
 #include "stdio/temporary_files.h"
+#include "kernel/syscalls.h"
+#include "support/posix_edge.h"
 #include <unistd.h>
 
 int descriptor_seek(int descriptor, long long *offset, int whence, unsigned int) {
@@ -11,8 +13,12 @@ int descriptor_seek(int descriptor, long long *offset, int whence, unsigned int)
     return callback_ok;
 }
 
+// The descriptor callbacks make the kernel's transfer calls themselves, with
+// read's and write's rule for the result and errno.
 int descriptor_read(int descriptor, void *buffer, unsigned int *count, unsigned int) {
-    ssize_t received = read(descriptor, buffer, *count);
+    int32_t status = 0;
+    int32_t count_read = _kread_(descriptor, buffer, *count, &status);
+    int32_t received = posix_edge::transfer_result(count_read, status);
     if (received < 0) return callback_error;
     *count = (unsigned int)received;
     if (received == 0) return callback_end_of_data;
@@ -20,7 +26,9 @@ int descriptor_read(int descriptor, void *buffer, unsigned int *count, unsigned 
 }
 
 int descriptor_write(int descriptor, const void *buffer, unsigned int *count, unsigned int) {
-    ssize_t written = write(descriptor, buffer, *count);
+    int32_t status = 0;
+    int32_t count_written = _kwrite_(descriptor, buffer, *count, &status);
+    int32_t written = posix_edge::transfer_result(count_written, status);
     if (written == -1) return callback_error;
     *count = (unsigned int)written;
     return callback_ok;

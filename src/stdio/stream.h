@@ -106,7 +106,12 @@ inline bool put_into_window(FILE *stream, const void *bytes, uint32_t length) {
 
 // Start of a read or write phase: the window is the whole buffer, ending at
 // the next 512-byte boundary of the file on an aligned file stream.
-void window_reset(FILE *stream);
+inline void window_reset(FILE *stream) {
+    stream->buf_next = stream->buf_base;
+    uint32_t misalignment = (uint32_t)stream->file_offset & stream->align_mask;
+    window_left(stream) = (int32_t)(stream->buf_capacity - misalignment);
+    stream->window_offset = stream->file_offset;
+}
 
 // The count of a reading window, brought back where an error (which sets
 // the count to 0 so that the inline paths come to the slow path) hid the

@@ -37,10 +37,18 @@ struct StreamSlot {
 extern StreamSlot stream_slots[FOPEN_MAX];
 
 // The slot of a record of the stream table, or null for any other record.
+// A record is 80 bytes, 16 times 5: an offset into the table names a record
+// when its low four bits are clear and the rest is a multiple of 5, which
+// multiplying by the inverse of 5 (modulo 2^32) tells in one step: the
+// product is the quotient for multiples of 5 and larger than any slot
+// number for everything else.
 inline StreamSlot *stream_slot(const FILE *stream) {
-    uintptr_t offset = (uintptr_t)stream - (uintptr_t)_files;
-    if (offset >= sizeof _files || offset % sizeof(FILE) != 0) return nullptr;
-    return &stream_slots[offset / sizeof(FILE)];
+    static_assert(sizeof(FILE) == 80);
+    constexpr uint32_t inverse_of_5 = 0xCCCCCCCDu;
+    uint32_t offset = (uint32_t)((uintptr_t)stream - (uintptr_t)_files);
+    if (offset & 15) return nullptr;
+    uint32_t slot = (offset >> 4) * inverse_of_5;
+    return slot < (uint32_t)FOPEN_MAX ? &stream_slots[slot] : nullptr;
 }
 
 // Waits until inline claims granted before a withdrawal have moved
@@ -50,8 +58,7 @@ void wait_for_claims(FILE *stream, StreamSlot *slot, int32_t kept);
 // Takes hold of a stream: its lock taken and the inline allowance withdrawn.
 // Records outside the table are used as they are. (Inline, with the waits
 // out of line: an uncontended hold is two locked instructions.)
-inline void hold_stream(FILE *stream) {
-    StreamSlot *slot = stream ? stream_slot(stream) : nullptr;
+inline void hold_stream_in(FILE *stream, StreamSlot *slot) {
     if (slot == nullptr) return;
     if (__atomic_fetch_add(&slot->count, 1, __ATOMIC_ACQUIRE) != 0) slot->wait_for_lock();
     int32_t remaining = __atomic_exchange_n(&stream->buf_left, 0, __ATOMIC_ACQ_REL);
@@ -61,13 +68,14 @@ inline void hold_stream(FILE *stream) {
     slot->published_left = 0;
 }
 
+inline void hold_stream(FILE *stream) { hold_stream_in(stream, stream ? stream_slot(stream) : nullptr); }
+
 // The same without waiting; false when another thread holds the stream.
 bool try_hold_stream(FILE *stream);
 
 // Publishes the window's count as the inline allowance and gives the lock
 // back.
-inline void let_go_stream(FILE *stream) {
-    StreamSlot *slot = stream ? stream_slot(stream) : nullptr;
+inline void let_go_stream_in(FILE *stream, StreamSlot *slot) {
     if (slot == nullptr) return;
     int32_t left = slot->left;
     slot->published_next = stream->buf_next;
@@ -76,16 +84,21 @@ inline void let_go_stream(FILE *stream) {
     if (__atomic_fetch_sub(&slot->count, 1, __ATOMIC_RELEASE) > 1) slot->wake_waiter();
 }
 
+inline void let_go_stream(FILE *stream) { let_go_stream_in(stream, stream ? stream_slot(stream) : nullptr); }
+
 // Holds a stream for a scope.
 class HeldStream {
 public:
-    explicit HeldStream(FILE *stream) : stream_(stream) { hold_stream(stream_); }
-    ~HeldStream() { let_go_stream(stream_); }
+    explicit HeldStream(FILE *stream) : stream_(stream), slot_(stream ? stream_slot(stream) : nullptr) {
+        hold_stream_in(stream_, slot_);
+    }
+    ~HeldStream() { let_go_stream_in(stream_, slot_); }
     HeldStream(const HeldStream &) = delete;
     HeldStream &operator=(const HeldStream &) = delete;
 
 private:
     FILE *stream_;
+    StreamSlot *slot_;
 };
 
 // The same for callers that must not wait: held() tells whether the stream

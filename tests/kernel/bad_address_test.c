@@ -1,9 +1,20 @@
 /* A bad address handed to a native call is answered with "Bad address", and
- * the kernel goes on working: the locks the call held are given back. */
+ * the kernel goes on working: the locks the call held are given back, also
+ * when the call faulted on the address while holding them. */
 #include "harness.h"
 #include <native.h>
 
 #define BAD_POINTER ((void *)16)
+
+/* An address in the program's range that is never mapped (the guard page
+ * below the main thread's stack): the gate lets it through, and the call
+ * faults on it while it holds the kernel's semaphore table. */
+static void *unmapped_page(void)
+{
+    uint32_t stacks[4];
+    _kget_thread_stacks_(find_thread(NULL), stacks);
+    return (void *)(stacks[2] - 4096);
+}
 
 int main(void)
 {
@@ -15,6 +26,10 @@ int main(void)
     CHECK_EQ(_get_next_image_info(0, &cookie, BAD_POINTER, sizeof(image_info)), ERR_BAD_ADDRESS);
     CHECK_EQ(_kget_thread_stacks_(find_thread(NULL), BAD_POINTER), ERR_BAD_ADDRESS);
     CHECK_EQ(_get_thread_info(find_thread(NULL), BAD_POINTER, sizeof(thread_info)), ERR_BAD_ADDRESS);
+
+    harness_group("unmapped pages");
+    CHECK_EQ(get_sem_count(sem, unmapped_page()), ERR_BAD_ADDRESS);
+    CHECK_EQ(_get_sem_info(sem, unmapped_page(), sizeof(sem_info)), ERR_BAD_ADDRESS);
 
     harness_group("names");
     CHECK_EQ(create_sem(1, BAD_POINTER), ERR_BAD_ADDRESS);

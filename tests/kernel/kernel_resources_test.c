@@ -15,6 +15,8 @@
 
 int32_t _kopendir_(int32_t base, const char *path, int32_t reserved);
 int32_t _kreaddir_(int32_t fd, void *buffer, uint32_t size, int32_t count);
+int32_t _kread_(int32_t fd, void *buffer, uint32_t count, int32_t *status);
+int32_t _kclosedir_(int32_t fd);
 
 /* The first number dup2 refuses: the program's limit. */
 static int first_refused_number(void)
@@ -72,6 +74,47 @@ static void kernel_descriptors_are_out_of_reach(void)
     CHECK_EQ(((volatile char *)source_address)[2 * 4096], 'y');
     delete_area(clone);
     delete_area(source);
+}
+
+/* Numbers no descriptor can have are refused as every closed one is, by
+ * every call that works on an open descriptor. */
+static void negative_numbers_are_bad_descriptors(void)
+{
+    harness_group("negative descriptor numbers");
+    int numbers[] = {-1, -2, -1000, (int)0x80000000};
+    for (unsigned i = 0; i < COUNT_OF(numbers); i++) {
+        int fd = numbers[i];
+        char byte = 'x';
+        struct {
+            const char *call;
+            long result;
+        } cases[] = {
+            {"close", close(fd)},
+            {"read", read(fd, &byte, 1)},
+            {"write", write(fd, &byte, 1)},
+            {"lseek", (long)lseek(fd, 0, SEEK_SET)},
+            {"fcntl", fcntl(fd, F_GETFD)},
+            {"dup", dup(fd)},
+            {"dup2 from", dup2(fd, 20)},
+            {"dup2 to", dup2(0, fd)},
+            {"fsync", fsync(fd) < 0 ? -1 : 0},
+            {"ioctl", ioctl(fd, 0x8000, NULL)},
+        };
+        for (unsigned c = 0; c < COUNT_OF(cases); c++) {
+            if (cases[c].result != -1) harness_print("%s(%d) answered %ld\n", cases[c].call, fd, cases[c].result);
+            CHECK_EQ(cases[c].result, -1);
+        }
+        errno = 0;
+        CHECK_EQ(close(fd), -1);
+        CHECK_EQ(errno, EBADF);
+        int32_t status = 0;
+        CHECK_EQ(_kread_(fd, &byte, 1, &status), 0);
+        CHECK_EQ(status, EBADF);
+        CHECK_EQ(byte, 'x');
+        char entries[512];
+        CHECK_EQ(_kreaddir_(fd, entries, sizeof entries, 1), EBADF);
+        CHECK_EQ(_kclosedir_(fd), EBADF);
+    }
 }
 
 static void make_folder(const char *path, const char *file)
@@ -153,6 +196,7 @@ static void processor_time_in_fine_steps(void)
 int main(void)
 {
     kernel_descriptors_are_out_of_reach();
+    negative_numbers_are_bad_descriptors();
     read_ahead_belongs_to_the_directory();
     processor_time_in_fine_steps();
     return harness_finish();

@@ -15,6 +15,7 @@
 thread_ident _kspawn_thread_(int32_t (*entry)(void *), const char *name, int32_t priority, void *argument);
 int32_t _krstat_(int32_t base, const char *path, struct stat *record, int32_t follow);
 int32_t _kreadlink_(int32_t base, const char *path, char *buffer, uint32_t size);
+int32_t _kread_(int32_t fd, void *buffer, uint32_t count, int32_t *status);
 
 #define KERNEL_MEMORY ((void *)GATE_ADDRESS)
 
@@ -75,6 +76,31 @@ static void kernel_memory_is_refused(void)
     }
     CHECK_EQ(*(volatile uint32_t *)KERNEL_MEMORY, gate_word);
     delete_sem(sem);
+}
+
+/* A refused transfer reports through its status word when it can: a word
+ * outside the program's range gets the code as the result instead, and one
+ * on an unmapped page makes the call "Bad address". */
+static void refused_transfers_and_their_status_word(void)
+{
+    harness_group("the status word of a refused transfer");
+    char byte = 0;
+    int32_t status = 0;
+    CHECK_EQ(_kread_(-1, &byte, 1, &status), 0);
+    CHECK_EQ(status, EBADF);
+    CHECK_EQ(_kread_(-1, &byte, 1, KERNEL_MEMORY), EBADF);
+    CHECK_EQ(_kread_(-1, &byte, 1, unmapped_page()), ERR_BAD_ADDRESS);
+    status = 0;
+    CHECK_EQ(_kread_(0, KERNEL_MEMORY, 1, &status), 0);
+    CHECK_EQ(status, ERR_BAD_ADDRESS);
+    /* The kernel goes on: a good read after the abandoned one. */
+    int fd = open("/dev/zero", O_RDONLY);
+    byte = 'x';
+    status = -1;
+    CHECK_EQ(_kread_(fd, &byte, 1, &status), 1);
+    CHECK_EQ(status, 0);
+    CHECK_EQ(byte, 0);
+    close(fd);
 }
 
 static int32_t count_semaphores(void)
@@ -151,6 +177,7 @@ static void overflowing_release_is_refused(void)
 int main(void)
 {
     kernel_memory_is_refused();
+    refused_transfers_and_their_status_word();
     bad_calls_leave_nothing_behind();
     overflowing_release_is_refused();
     return harness_finish();

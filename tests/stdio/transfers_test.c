@@ -399,6 +399,37 @@ static void block_reads(void)
     CHECK(feof(stream));
     CHECK_EQ(fclose(stream), 0);
 
+    /* A fully buffered stream that is reading, its window spent: a request
+     * of a buffer's worth or more takes short counts until it is met, and
+     * one that fails half way keeps what came and sets the error. */
+    static char small[8];
+    stream = file_stream(-1, ACCESS_READ, 1, small, sizeof small);
+    stream->read_fn = source_read;
+    stream->close_fn = NULL;
+    source_text = "0123456789abcdefghijklmnopqrstuvwxyz";
+    source_step = 8;
+    CHECK_EQ(fread(into, 1, 8, stream), 8);
+    source_step = 5;
+    source_calls = 0;
+    CHECK_EQ(fread(into, 1, 12, stream), 12);
+    CHECK(memcmp(into, "89abcdefghij", 12) == 0);
+    CHECK_EQ(source_calls, 3);
+    CHECK_EQ(stream->file_offset, 20);
+    CHECK_EQ(ftell(stream), 20);
+    stream->read_fn = stdin->read_fn;  /* on descriptor -1: every read fails */
+    CHECK_EQ(fread(into, 1, 16, stream), 0);
+    CHECK(ferror(stream) && !feof(stream));
+    CHECK_EQ(stream->file_offset, 20);
+    clearerr(stream);
+    stream->read_fn = source_read;
+    CHECK_EQ(fread(into, 1, 12, stream), 12);
+    CHECK(memcmp(into, "klmnopqrstuv", 12) == 0);
+    CHECK_EQ(fread(into, 1, 16, stream), 4);  /* the source ends after 4 more */
+    CHECK(memcmp(into, "wxyz", 4) == 0);
+    CHECK(feof(stream) && !ferror(stream));
+    CHECK_EQ(ftell(stream), 36);
+    CHECK_EQ(fclose(stream), 0);
+
     /* A read error sets the error indicator, not the end. */
     fd = scratch_file("xyz");
     stream = file_stream(fd, ACCESS_READ, 0, buffer, sizeof buffer);

@@ -18,7 +18,34 @@ enum Number : long {
     nr_clock_gettime = 265, nr_tgkill = 270, nr_openat = 295,
 };
 
-inline long call(long nr, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0) {
+// One form per argument count, so that a call loads only the registers it
+// uses (a handler that makes a three-argument call saves no ESI or EDI).
+inline long call(long nr) {
+    long result;
+    asm volatile("int $0x80" : "=a"(result) : "a"(nr) : "memory");
+    return result;
+}
+inline long call(long nr, long a) {
+    long result;
+    asm volatile("int $0x80" : "=a"(result) : "a"(nr), "b"(a) : "memory");
+    return result;
+}
+inline long call(long nr, long a, long b) {
+    long result;
+    asm volatile("int $0x80" : "=a"(result) : "a"(nr), "b"(a), "c"(b) : "memory");
+    return result;
+}
+inline long call(long nr, long a, long b, long c) {
+    long result;
+    asm volatile("int $0x80" : "=a"(result) : "a"(nr), "b"(a), "c"(b), "d"(c) : "memory");
+    return result;
+}
+inline long call(long nr, long a, long b, long c, long d) {
+    long result;
+    asm volatile("int $0x80" : "=a"(result) : "a"(nr), "b"(a), "c"(b), "d"(c), "S"(d) : "memory");
+    return result;
+}
+inline long call(long nr, long a, long b, long c, long d, long e) {
     long result;
     asm volatile("int $0x80"
                  : "=a"(result)

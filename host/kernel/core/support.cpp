@@ -165,20 +165,11 @@ void fatal(const char *pattern, ...) {
     host::exit_group(127);
 }
 
-void Mutex::lock() {
-    int32_t expected = 0;
-    if (!__atomic_compare_exchange_n(&state_, &expected, 1, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED)) {
-        while (__atomic_exchange_n(&state_, 2, __ATOMIC_ACQUIRE) != 0)
-            host::futex_wait_on(&state_, 2, nullptr);
-    }
-    holder_frame_ = (uint32_t)__builtin_frame_address(0);
+void Mutex::wait_for_holder() {
+    while (__atomic_exchange_n(&state_, 2, __ATOMIC_ACQUIRE) != 0) host::futex_wait_on(&state_, 2, nullptr);
 }
 
-void Mutex::unlock() {
-    holder_frame_ = 0;
-    if (__atomic_exchange_n(&state_, 0, __ATOMIC_RELEASE) == 2)
-        host::futex_wake_up(&state_, 1);
-}
+void Mutex::wake_waiter() { host::futex_wake_up(&state_, 1); }
 
 void Mutex::release_if_held_within(uint32_t low, uint32_t high) {
     uint32_t frame = holder_frame_;

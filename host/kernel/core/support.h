@@ -33,8 +33,18 @@ int print_to(char *buffer, size_t capacity, const char *pattern, ...);
 // address can give back the ones it holds.
 class Mutex {
 public:
-    void lock();
-    void unlock();
+    // Inline where the mutex is free or has no waiter; the holder's frame is
+    // that of the function that takes it.
+    void lock() {
+        int32_t expected = 0;
+        if (!__atomic_compare_exchange_n(&state_, &expected, 1, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED))
+            wait_for_holder();
+        holder_frame_ = (uint32_t)__builtin_frame_address(0);
+    }
+    void unlock() {
+        holder_frame_ = 0;
+        if (__atomic_exchange_n(&state_, 0, __ATOMIC_RELEASE) == 2) wake_waiter();
+    }
     // Gives the mutex back if its holder's lock() frame lies in [low, high):
     // the stack of a kernel call being abandoned.
     void release_if_held_within(uint32_t low, uint32_t high);
@@ -42,6 +52,8 @@ public:
     // thread that does not exist there.
     void reset_after_fork() { state_ = 0; holder_frame_ = 0; }
 private:
+    void wait_for_holder();
+    void wake_waiter();
     volatile int32_t state_ = 0;  // 0 free, 1 held, 2 held with waiters
     volatile uint32_t holder_frame_ = 0;
 };

@@ -17,32 +17,28 @@ struct HostLimit {
 constexpr int32_t kernel_share = 256;
 constexpr int32_t smallest_floor = 64;
 
-int32_t floor_value = 1024 - kernel_share;
-
 }  // namespace
+
+int32_t descriptor_floor = 1024 - kernel_share;
 
 void prepare_descriptors() {
     HostLimit limit{};
     if (host::failed(host::call(nr_ugetrlimit, rlimit_nofile, (long)&limit))) return;
     int64_t current = limit.current > 0x7FFFFFFFu ? 0x7FFFFFFF : limit.current;
     int64_t floor = current >= 4 * kernel_share ? current - kernel_share : current * 3 / 4;
-    floor_value = (int32_t)(floor < smallest_floor ? smallest_floor : floor);
+    descriptor_floor = (int32_t)(floor < smallest_floor ? smallest_floor : floor);
 }
 
-int32_t kernel_descriptor_floor() { return floor_value; }
-
-bool is_kernel_descriptor(int32_t fd) { return fd >= floor_value; }
-
 long keep_for_kernel(long fd) {
-    if (host::failed(fd) || fd >= floor_value) return fd;
-    long moved = host::call(host::nr_fcntl64, fd, f_dupfd_cloexec, floor_value);
+    if (host::failed(fd) || fd >= descriptor_floor) return fd;
+    long moved = host::call(host::nr_fcntl64, fd, f_dupfd_cloexec, descriptor_floor);
     host::close((int)fd);
     return moved;
 }
 
 int32_t program_descriptor(long host_result) {
     if (host::failed(host_result)) return status_from_host(host_result);
-    if (host_result >= floor_value) {
+    if (host_result >= descriptor_floor) {
         host::close((int)host_result);
         return ERR_NO_MORE_FDS;
     }

@@ -10,9 +10,13 @@ namespace kernel {
 
 // Reads the host's descriptor limit; called once at the team's start.
 void prepare_descriptors();
-// The first of the kernel's own numbers: the program's limit.
-int32_t kernel_descriptor_floor();
-bool is_kernel_descriptor(int32_t fd);
+// The first of the kernel's own numbers: the program's limit. Set once at
+// the team's start.
+extern int32_t descriptor_floor;
+inline int32_t kernel_descriptor_floor() { return descriptor_floor; }
+inline bool is_kernel_descriptor(int32_t fd) { return fd >= descriptor_floor; }
+// Whether fd can name one of the program's descriptors: 0 up to the limit.
+inline bool is_program_descriptor(int32_t fd) { return (uint32_t)fd < (uint32_t)descriptor_floor; }
 // Moves a descriptor the kernel keeps among its own numbers (closing the
 // original); returns the new number or a host error.
 long keep_for_kernel(long fd);

@@ -14,16 +14,29 @@ extern "C" {
 // in EDX:EAX, so both 32- and 64-bit callers see a negative code.
 int64_t kcall_unimplemented() { return ERR_POSIX_NOSYS; }
 
-// Each call's handler, or 0 where the kernel defines none (gate/handlers.S).
+// Each call's handler, or 0 where the kernel defines none, with the number
+// of argument words it takes (gate/handlers.S).
 struct CallHandler {
     uint32_t number;
     const void *address;
+    uint32_t words;
 };
 extern const CallHandler call_handlers[], call_handlers_end[];
 
 int32_t kcall_seam(int32_t operation, uint32_t a, uint32_t b, uint32_t c);
 
+// What the gate's entry (gate/entry.S) reads by call number: the handler,
+// and where it starts copying the caller's argument words for it. The
+// copy takes 0, 4 or 8 words, the least that holds the call's, so that the
+// handler's stack stays aligned as the caller's was.
 const void *call_table[CALL_COUNT];
+const void *call_copies[CALL_COUNT];
+extern const char gate_copy0[], gate_copy4[], gate_copy8[];
+
+// The seam costs nothing until a test uses it: the first seam operation (or
+// the TESSERA_SEAM_FAIL setting) turns counting, tracing and forced failures
+// on; until then the gate's entry does not look at them.
+volatile uint8_t seam_in_use;
 
 }  // extern "C"
 
@@ -36,10 +49,6 @@ struct ForcedFailure {
     int32_t let_through;  // calls that still pass before the failures begin
 };
 
-// The seam costs nothing until a test uses it: the first seam operation (or
-// the TESSERA_SEAM_FAIL setting) turns counting, tracing and forced failures
-// on.
-volatile bool seam_in_use;
 ForcedFailure forced[CALL_COUNT];
 uint32_t call_counts[CALL_COUNT];
 uint32_t total_calls;
@@ -92,9 +101,10 @@ int32_t copy_trace(SeamTraceEntry *entries, uint32_t capacity) {
 
 }  // namespace
 
-// The gate's entry: marks the caller as inside the kernel, then answers the
-// call itself when an argument is refused or a test forces a failure.
-// Non-zero: answered.
+// The gate's entry where its own path does not do (gate/entry.S): the
+// caller's record is not in the region map, or the seam is in use. Marks the
+// caller as inside the kernel, then answers the call itself when a test
+// forces a failure or an argument is refused. Non-zero: answered.
 extern "C" int gate_enter(GateFrame *frame, uint32_t number) {
     kernel::Thread *self = kernel::current();
     frame->thread = self;
@@ -103,20 +113,17 @@ extern "C" int gate_enter(GateFrame *frame, uint32_t number) {
         record(number, frame->arguments);
         if (take_forced_failure(number, *frame)) return 1;
     }
-    int32_t refusal = 0;
-    if (kernel::arguments_acceptable(number, frame->arguments, refusal)) return 0;
-    answer(*frame, refusal);
-    return 1;
+    kernel::CallChecker checker = call_checks.of[number];
+    return checker && checker(frame);
 }
 
-// The gate's exit: what is pending for the thread is carried out before it
-// returns to program code.
-extern "C" void gate_leave(GateFrame *frame) {
-    if (frame->thread) kernel::leave_kernel(*frame->thread);
-}
+// The gate's exit when the thread's attention word is set: what is pending
+// is carried out before it returns to program code. The thread is already
+// marked as outside the kernel.
+extern "C" void gate_serve_pending(kernel::Thread *thread) { kernel::serve_pending(*thread); }
 
 extern "C" int32_t kcall_seam(int32_t operation, uint32_t a, uint32_t b, uint32_t c) {
-    seam_in_use = true;
+    seam_in_use = 1;
     switch (operation) {
     case SEAM_FAIL:
         if (a >= CALL_COUNT) return ERR_BAD_VALUE;
@@ -168,12 +175,28 @@ void arm_failure_from_setting() {
     }
     if (count < 2 || fields[0] < 0 || fields[0] >= CALL_COUNT) kernel::fatal("TESSERA_SEAM_FAIL is not number:code[:times[:let_through]]");
     forced[fields[0]] = {fields[1], fields[2], true, fields[3]};
-    seam_in_use = true;
+    seam_in_use = 1;
 }
 
+namespace {
+
+const void *copy_for(uint32_t words) {
+    if (words == 0) return gate_copy0;
+    return words <= 4 ? gate_copy4 : gate_copy8;
+}
+
+}  // namespace
+
 void fill_call_table() {
-    for (auto &entry : call_table) entry = (const void *)kcall_unimplemented;
-    for (const CallHandler *handler = call_handlers; handler != call_handlers_end; handler++)
-        if (handler->address) call_table[handler->number] = handler->address;
+    for (uint32_t number = 0; number < CALL_COUNT; number++) {
+        call_table[number] = (const void *)kcall_unimplemented;
+        call_copies[number] = gate_copy0;
+    }
+    for (const CallHandler *handler = call_handlers; handler != call_handlers_end; handler++) {
+        if (!handler->address) continue;
+        call_table[handler->number] = handler->address;
+        call_copies[handler->number] = copy_for(handler->words);
+    }
     call_table[SEAM_CALL] = (const void *)kcall_seam;
+    call_copies[SEAM_CALL] = copy_for(4);
 }

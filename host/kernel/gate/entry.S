@@ -2,6 +2,7 @@
  * every system call arrives, the switch to a program, and the helpers that
  * must be exact machine code. */
 #include "gate.h"
+#include "threads/thread_offsets.h"
 
 	.text
 
@@ -22,64 +23,120 @@ _start:
  * caller left it (return address, then the arguments). The gate builds a
  * frame of its own that keeps the caller's EBX, ESI, EDI and EBP, with room
  * for the calling thread's record and the result (struct GateFrame in
- * gate/gate_frame.h), and calls gate_enter, which marks the thread as inside
- * the kernel, checks the call's arguments and may answer the call itself (a
- * bad address, a failure forced by a test). Otherwise the handler is called
- * with a copy of the caller's first eight argument words, an ordinary cdecl
- * call. On the way out gate_leave carries out what is pending for the thread
- * (a kill, a suspension, a program signal) before the caller gets its result.
- * A fault on a bad address inside the kernel resumes at gate_return with
+ * gate/gate_frame.h). On its own path it finds the thread in the region map
+ * (threads/thread_table.h), marks it as inside the kernel, runs the call's
+ * argument checker if it has one (gate/user_memory.h), and calls the
+ * handler with a copy of the caller's argument words (0, 4 or 8 of them, by
+ * the call: call_copies), an ordinary cdecl call. Where the thread is not
+ * in the map or the test seam is in use, gate_enter does the first part.
+ * On the way out the thread is marked as outside the kernel and its
+ * attention word tested: when set, gate_serve_pending carries out what is
+ * pending (a kill, a suspension, a program signal) before the caller gets
+ * its result. Inside the gate EBX holds the call number and ESI the thread.
+ * A fault on a bad address inside the kernel resumes at gate_abandoned with
  * "Bad address" (see the kernel's fault handling). */
 	.globl gate_entry
 	.type gate_entry, @function
 gate_entry:
 	cmpl $CALL_COUNT, %eax
-	jae 2f
+	jae 9f
 	pushl %ebp
 	movl %esp, %ebp
 	pushl %ebx
 	pushl %esi
 	pushl %edi
 	subl $12, %esp
-	movl %eax, -20(%ebp)
-	movl %esp, %ecx
-	subl $8, %esp
-	pushl %eax
-	pushl %ecx
-	call gate_enter
-	.globl gate_entered
-gate_entered:
-	addl $16, %esp
+	movl %eax, %ebx
+	leal -USER_LOW(%esp), %esi
+	cmpl $(USER_HIGH - USER_LOW), %esi
+	jae 5f
+	shrl $REGION_PAGE_SHIFT, %esi
+	movl thread_of_page(, %esi, 4), %esi
+	testl %esi, %esi
+	jz 5f
+	movl %esi, 8(%esp)
+	movl $1, THREAD_IN_KERNEL(%esi)
+	cmpb $0, seam_in_use
+	jne 5f
+	movl call_checks(, %ebx, 4), %eax
 	testl %eax, %eax
-	jnz 1f
-	movl -20(%ebp), %eax
+	jnz 6f
+1:	jmp *call_copies(, %ebx, 4)
+	.globl gate_copy8
+gate_copy8:
 	pushl 36(%ebp)
 	pushl 32(%ebp)
 	pushl 28(%ebp)
 	pushl 24(%ebp)
+	.globl gate_copy4
+gate_copy4:
 	pushl 20(%ebp)
 	pushl 16(%ebp)
 	pushl 12(%ebp)
 	pushl 8(%ebp)
-	call *call_table(, %eax, 4)
+	.globl gate_copy0
+gate_copy0:
+	call *call_table(, %ebx, 4)
 	.globl gate_return
 gate_return:
-	leal -24(%ebp), %esp
-	movl %eax, -20(%ebp)
-	movl %edx, -24(%ebp)
-1:	subl $12, %esp
-	pushl %esp
-	addl $12, (%esp)
-	call gate_leave
-	movl -20(%ebp), %eax
-	movl -24(%ebp), %edx
-	leal -12(%ebp), %esp
+2:	testl %esi, %esi
+	jz 3f
+	movl $0, THREAD_IN_KERNEL(%esi)
+	cmpl $0, THREAD_ATTENTION(%esi)
+	jne 7f
+3:	leal -12(%ebp), %esp
 	popl %edi
 	popl %esi
 	popl %ebx
 	popl %ebp
 	ret
-2:	movl $0x80007009, %eax
+
+	/* The thread is not in the map, or the seam is in use. */
+5:	movl %esp, %ecx
+	subl $8, %esp
+	pushl %ebx
+	pushl %ecx
+	call gate_enter
+	.globl gate_entered
+gate_entered:
+	addl $16, %esp
+	movl 8(%esp), %esi
+	testl %eax, %eax
+	jz 1b
+	jmp 8f
+
+	/* The call's argument checker, given the frame in EAX; non-zero: it
+	 * answered the call. */
+6:	movl %eax, %ecx
+	movl %esp, %eax
+	call *%ecx
+	.globl gate_checked
+gate_checked:
+	testb %al, %al
+	jz 1b
+8:	movl 4(%esp), %eax
+	movl (%esp), %edx
+	jmp 2b
+
+	/* Something is pending for the thread. */
+7:	leal -24(%ebp), %esp
+	movl %eax, 4(%esp)
+	movl %edx, (%esp)
+	subl $12, %esp
+	pushl %esi
+	call gate_serve_pending
+	addl $16, %esp
+	movl 4(%esp), %eax
+	movl (%esp), %edx
+	jmp 3b
+
+	/* A fault abandoned the call: EBP is the gate's frame again. */
+	.globl gate_abandoned
+gate_abandoned:
+	movl -16(%ebp), %esi
+	jmp 2b
+
+9:	movl $0x80007009, %eax
 	movl $-1, %edx
 	ret
 

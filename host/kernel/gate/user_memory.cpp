@@ -1,5 +1,9 @@
-// The argument checks of the gate (see gate/user_memory.h).
+// The argument checks of the gate (see gate/user_memory.h). Each call with
+// pointer or descriptor arguments gets a checker of its own, made from its
+// rule at compile time, so that a check is a few compares; the gate finds
+// the checker by the call's number (gate/entry.S).
 #include "gate/user_memory.h"
+#include "gate/gate_frame.h"
 #include "memory/addrspace.h"
 #include "files/descriptors.h"
 #include "gate.h"
@@ -11,17 +15,18 @@ namespace {
 
 enum Kind : uint8_t {
     none,
-    text,        // a NUL-terminated string
-    fixed,       // a record of `size` bytes
-    sized_by,    // a buffer whose length is argument word `size`
-    descriptor,  // a descriptor number (-1 and other negatives pass to the call)
-    code,        // an address the kernel makes a thread run
+    text,             // a NUL-terminated string
+    fixed,            // a record of `size` bytes
+    sized_by,         // a buffer whose length is argument word `size`
+    descriptor,       // a base descriptor: -1 and other negatives pass to the call
+    open_descriptor,  // a descriptor the call works on: 0 up to the program's limit
+    code,             // an address the kernel makes a thread run
 };
 
 struct Check {
-    uint8_t word;
-    Kind kind;
-    uint16_t size;
+    uint8_t word = 0;
+    Kind kind = none;
+    uint16_t size = 0;
 };
 
 struct Rule {
@@ -37,24 +42,24 @@ constexpr uint16_t action_size = sizeof(kernel_sigaction);
 // Null pointers pass: each call says what null means for it.
 constexpr Rule rules[] = {
     {0, {{0, descriptor}, {1, text}}},                        // _kopen_
-    {1, {{0, descriptor}}},                                   // _kclose_
-    {2, {{0, descriptor}, {1, sized_by, 2}, {3, fixed, 4}}},  // _kread_
-    {3, {{0, descriptor}, {1, sized_by, 2}, {3, fixed, 4}}},  // _kwrite_
-    {4, {{0, descriptor}}},                                   // _kioctl_
-    {5, {{0, descriptor}}},                                   // _klseek_
+    {1, {{0, open_descriptor}}},                                   // _kclose_
+    {2, {{0, open_descriptor}, {1, sized_by, 2}, {3, fixed, 4}}},  // _kread_
+    {3, {{0, open_descriptor}, {1, sized_by, 2}, {3, fixed, 4}}},  // _kwrite_
+    {4, {{0, open_descriptor}}},                                   // _kioctl_
+    {5, {{0, open_descriptor}}},                                   // _klseek_
     {10, {{0, text}, {1, text}, {2, text}}},                  // _kload_add_on_
-    {11, {{0, descriptor}}},                                  // _kfcntl_
+    {11, {{0, open_descriptor}}},                                  // _kfcntl_
     {12, {{0, descriptor}, {1, text}}},                       // _kopendir_
-    {15, {{0, descriptor}}},                                  // _kclosedir_
+    {15, {{0, open_descriptor}}},                                  // _kclosedir_
     {20, {{0, text}, {1, fixed, 4}}},                         // create_area
     {22, {{1, text}, {3, fixed, 4}}},                         // get_image_symbol
-    {23, {{0, descriptor}}},                                  // _krewinddir_
+    {23, {{0, open_descriptor}}},                                  // _krewinddir_
     {25, {{0, text}}},                                        // find_area
     {26, {{1, text}}},                                        // rename_thread
     // get_nth_image_symbol: the name buffer's size is read through word 3
     // (the call checks the buffer itself).
     {27, {{3, fixed, 4}, {4, fixed, 4}, {5, fixed, 4}}},
-    {28, {{0, descriptor}, {1, sized_by, 2}}},                // _kreaddir_
+    {28, {{0, open_descriptor}, {1, sized_by, 2}}},                // _kreaddir_
     {29, {{1, sized_by, 2}}},                                 // _get_thread_info
     {30, {{0, descriptor}, {1, text}}},                       // _kmkdir_
     {31, {{0, text}, {1, descriptor}, {2, text}}},            // _ksymlink_
@@ -77,7 +82,7 @@ constexpr Rule rules[] = {
     {65, {{1, text}}},                                        // create_port
     {66, {{2, sized_by, 3}}},                                 // write_port
     {67, {{1, fixed, 4}, {2, sized_by, 3}}},                  // read_port
-    {74, {{0, descriptor}, {1, descriptor}}},                 // _kdup2_
+    {74, {{0, open_descriptor}, {1, open_descriptor}}},                 // _kdup2_
     {75, {{0, descriptor}, {1, text}, {2, fixed, stat_size}}},  // _kwstat_
     {79, {{0, text}, {1, fixed, 4}}},                         // clone_area
     {81, {{0, fixed, 4}, {1, sized_by, 2}}},                  // _get_next_team_info
@@ -104,14 +109,14 @@ constexpr Rule rules[] = {
     {113, {{0, fixed, 4}}},                                   // sigpending
     {114, {{0, fixed, 4}}},                                   // sigsuspend
     {115, {{1, fixed, 4}, {2, fixed, 4}}},                    // sigprocmask
-    {128, {{0, descriptor}}},                                 // tcgetpgrp
-    {129, {{0, descriptor}}},                                 // tcsetpgrp
+    {128, {{0, open_descriptor}}},                                 // tcgetpgrp
+    {129, {{0, open_descriptor}}},                                 // tcsetpgrp
     {132, {{1, fixed, 16}}},                                  // _kget_thread_stacks_
     {133, {{0, descriptor}, {1, text}, {5, sized_by, 6}}},    // _kread_attr_
     {134, {{0, descriptor}, {1, text}, {5, sized_by, 6}}},    // _kwrite_attr_
-    {137, {{0, descriptor}, {3, sized_by, 4}, {5, fixed, 4}}},  // _kread_pos_
-    {138, {{0, descriptor}, {3, sized_by, 4}, {5, fixed, 4}}},  // _kwrite_pos_
-    {140, {{0, descriptor}}},                                 // fsync
+    {137, {{0, open_descriptor}, {3, sized_by, 4}, {5, fixed, 4}}},  // _kread_pos_
+    {138, {{0, open_descriptor}, {3, sized_by, 4}, {5, fixed, 4}}},  // _kwrite_pos_
+    {140, {{0, open_descriptor}}},                                 // fsync
     {144, {{0, descriptor}, {1, text}}},                      // _kremove_attr_
     {145, {{0, descriptor}, {1, text}, {2, fixed, 12}}},      // _kstat_attr_
     {146, {{1, sized_by, 2}}},                                // _kread_attr_dir_
@@ -130,21 +135,10 @@ constexpr Rule rules[] = {
     {183, {{0, sized_by, 1}}},                                // set_signal_stack
 };
 
-struct RuleIndex {
-    int16_t of[CALL_COUNT];
-};
-
-constexpr RuleIndex make_index() {
-    RuleIndex index{};
-    for (auto &entry : index.of) entry = -1;
-    for (int i = 0; i < (int)(sizeof rules / sizeof rules[0]); i++) index.of[rules[i].number] = (int16_t)i;
-    return index;
-}
-
-constexpr RuleIndex rule_index = make_index();
+constexpr int rule_count = sizeof rules / sizeof rules[0];
 
 // Where a transfer call keeps its status word, as an argument index.
-int status_word_of(uint32_t number) {
+constexpr int status_word_of(uint32_t number) {
     switch (number) {
     case 2: case 3: return 3;        // _kread_, _kwrite_
     case 137: case 138: return 5;    // _kread_pos_, _kwrite_pos_
@@ -152,49 +146,79 @@ int status_word_of(uint32_t number) {
     }
 }
 
-int32_t check_one(const Check &check, const uint32_t *arguments) {
+[[gnu::always_inline]] inline bool in_range(uint32_t address, uint32_t size) {
+    return address - user_low <= user_high - user_low && size <= user_high - address;
+}
+
+// One argument word by its check, made at compile time.
+template <Check check>
+[[gnu::always_inline]] inline int32_t check_word(const uint32_t *arguments) {
     uint32_t value = arguments[check.word];
-    switch (check.kind) {
-    case text:
-    case code:
-        return value == 0 || in_program_range(value, 1) ? 0 : ERR_BAD_ADDRESS;
-    case fixed:
-        return value == 0 || in_program_range(value, check.size) ? 0 : ERR_BAD_ADDRESS;
-    case sized_by:
-        return value == 0 || in_program_range(value, arguments[check.size]) ? 0 : ERR_BAD_ADDRESS;
-    case descriptor:
+    if constexpr (check.kind == text || check.kind == code)
+        return value == 0 || in_range(value, 1) ? 0 : ERR_BAD_ADDRESS;
+    else if constexpr (check.kind == fixed)  // one compare: the size is a constant
+        return value == 0 || value - user_low <= (user_high - user_low) - check.size ? 0 : ERR_BAD_ADDRESS;
+    else if constexpr (check.kind == sized_by)
+        return value == 0 || in_range(value, arguments[check.size]) ? 0 : ERR_BAD_ADDRESS;
+    else if constexpr (check.kind == descriptor)
         return is_kernel_descriptor((int32_t)value) ? ERR_FILE_ERROR : 0;
-    case none:
+    else if constexpr (check.kind == open_descriptor)
+        return is_program_descriptor((int32_t)value) ? 0 : ERR_FILE_ERROR;
+    else
         return 0;
+}
+
+// A transfer call answers with a count of 0 and the code in its status
+// word, when that word can be written.
+[[gnu::noinline]] void refuse_transfer(GateFrame &frame, int status_word, int32_t refusal) {
+    uint32_t word = frame.arguments[status_word];
+    if (in_range(word, 4)) {
+        *(int32_t *)word = refusal;
+        answer(frame, 0);
+    } else {
+        answer(frame, refusal);
     }
-    return 0;
+}
+
+template <int... index>
+struct Indices {};
+template <int count>
+using IndicesUpTo = Indices<__integer_pack(count)...>;
+
+// The first refusal of the rule's checks, in order, or 0.
+template <Rule rule, int... index>
+[[gnu::always_inline]] inline int32_t first_refusal(const uint32_t *arguments, Indices<index...>) {
+    int32_t refusal = 0;
+    (void)(... || ((refusal = check_word<rule.checks[index]>(arguments)) != 0));
+    return refusal;
+}
+
+// The checker of one call: true when it refused the call and answered it.
+// Every check is a constant here, so the checker is the few compares the
+// call needs.
+template <Rule rule>
+__attribute__((regparm(1))) bool check_call(GateFrame *frame) {
+    constexpr int check_count = sizeof rule.checks / sizeof rule.checks[0];
+    int32_t refusal = first_refusal<rule>(frame->arguments, IndicesUpTo<check_count>{});
+    if (refusal == 0) return false;
+    constexpr int status_word = status_word_of(rule.number);
+    if constexpr (status_word >= 0) refuse_transfer(*frame, status_word, refusal);
+    else answer(*frame, refusal);
+    return true;
+}
+
+template <int... index>
+constexpr CallCheckers make_checkers(Indices<index...>) {
+    CallCheckers checkers{};
+    ((checkers.of[rules[index].number] = &check_call<rules[index]>), ...);
+    return checkers;
 }
 
 }  // namespace
 
-bool in_program_range(uint32_t address, uint32_t size) {
-    return address >= user_low && address <= user_high && size <= user_high - address;
-}
-
-bool arguments_acceptable(uint32_t number, uint32_t *arguments, int32_t &answer) {
-    int16_t index = rule_index.of[number];
-    if (index < 0) return true;
-    int32_t refusal = 0;
-    for (const Check &check : rules[index].checks) {
-        if (check.kind == none) break;
-        refusal = check_one(check, arguments);
-        if (refusal) break;
-    }
-    if (refusal == 0) return true;
-    answer = refusal;
-    // A transfer call answers with a count of 0 and the code in its status
-    // word, when that word can be written.
-    int status_word = status_word_of(number);
-    if (status_word >= 0 && in_program_range(arguments[status_word], 4)) {
-        *(int32_t *)arguments[status_word] = refusal;
-        answer = 0;
-    }
-    return false;
-}
+bool in_program_range(uint32_t address, uint32_t size) { return in_range(address, size); }
 
 }  // namespace kernel
+
+extern "C" constinit const kernel::CallCheckers call_checks =
+    kernel::make_checkers(kernel::IndicesUpTo<kernel::rule_count>{});

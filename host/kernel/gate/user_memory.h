@@ -9,16 +9,29 @@
 // fault on a caller's bad page abandons the call with nothing half made.
 #pragma once
 #include <stdint.h>
+#include "gate.h"
+
+struct GateFrame;
 
 namespace kernel {
 
 // Whether [address, address + size) lies in the program's range.
 bool in_program_range(uint32_t address, uint32_t size);
 
-// False when the gate answers the call itself with `answer`: "Bad address"
-// for a pointer outside the program's range, "Bad file descriptor" for one
-// of the kernel's descriptors (transfer calls: a count of 0 and the code in
-// their status word).
-bool arguments_acceptable(uint32_t number, uint32_t *arguments, int32_t &answer);
+// A call's argument checker: false when the arguments are acceptable;
+// true when it answered the call itself in the frame: "Bad address" for a
+// pointer outside the program's range, "Bad file descriptor" for a
+// descriptor that is not one of the program's (transfer calls: a count of 0
+// and the code in their status word). The frame comes in EAX, so that the
+// gate calls it with nothing on the stack.
+using CallChecker = __attribute__((regparm(1))) bool (*)(GateFrame *frame);
+
+// The checker of each call number; null for calls without pointer or
+// descriptor arguments.
+struct CallCheckers {
+    CallChecker of[CALL_COUNT];
+};
 
 }  // namespace kernel
+
+extern "C" const kernel::CallCheckers call_checks;

@@ -20,7 +20,6 @@ constexpr uint32_t placement_hint = 0x50000000;
 // still runs.
 constexpr long holder_check_seconds = 1;
 
-MachineMemory *mapped;
 KERNEL_MUTEX(mapping_lock);
 
 MachineMemory *map_anonymous() {
@@ -67,8 +66,6 @@ MachineMemory *map_machine_file() {
     return machine_memory;
 }
 
-int32_t lock_owner_id() { return kernel::current_thread(); }
-
 enum : long { nr_kill = 37 };
 constexpr long esrch = 3;
 
@@ -101,18 +98,18 @@ char host_process_state(int32_t id) {
 
 }  // namespace
 
-MachineMemory &machine() {
-    MachineMemory *memory = __atomic_load_n(&mapped, __ATOMIC_ACQUIRE);
-    if (memory) return *memory;
+MachineMemory *mapped_machine;
+
+MachineMemory &map_machine() {
     kernel::MutexHolder holder(mapping_lock);
-    if (!mapped) {
-        memory = map_machine_file();
-        __atomic_store_n(&mapped, memory ? memory : map_anonymous(), __ATOMIC_RELEASE);
+    if (!mapped_machine) {
+        MachineMemory *memory = map_machine_file();
+        __atomic_store_n(&mapped_machine, memory ? memory : map_anonymous(), __ATOMIC_RELEASE);
     }
-    return *mapped;
+    return *mapped_machine;
 }
 
-bool machine_mapped() { return __atomic_load_n(&mapped, __ATOMIC_ACQUIRE) != nullptr; }
+bool machine_mapped() { return __atomic_load_n(&mapped_machine, __ATOMIC_ACQUIRE) != nullptr; }
 
 int32_t ports_in_use() {
     MachineLock lock;
@@ -133,26 +130,17 @@ bool team_alive(int32_t team) {
 
 int32_t this_team() { return (int32_t)host::getpid(); }
 
-MachineLock::MachineLock() {
-    MachineMemory &memory = machine();
-    int32_t state = 0;
-    if (!__atomic_compare_exchange_n(&memory.lock, &state, 1, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED)) {
-        if (state != 2) state = __atomic_exchange_n(&memory.lock, 2, __ATOMIC_ACQUIRE);
-        while (state != 0) {
-            host::Timespec limit{holder_check_seconds, 0};
-            long result = host::futex_wait_shared(&memory.lock, 2, &limit);
-            if (result == -host::etimedout) take_over_from_dead_holder(memory);
-            state = __atomic_exchange_n(&memory.lock, 2, __ATOMIC_ACQUIRE);
-        }
+void MachineLock::wait_for_holder(MachineMemory &memory, int32_t state) {
+    if (state != 2) state = __atomic_exchange_n(&memory.lock, 2, __ATOMIC_ACQUIRE);
+    while (state != 0) {
+        host::Timespec limit{holder_check_seconds, 0};
+        long result = host::futex_wait_shared(&memory.lock, 2, &limit);
+        if (result == -host::etimedout) take_over_from_dead_holder(memory);
+        state = __atomic_exchange_n(&memory.lock, 2, __ATOMIC_ACQUIRE);
     }
-    __atomic_store_n(&memory.lock_holder, lock_owner_id(), __ATOMIC_RELAXED);
 }
 
-MachineLock::~MachineLock() {
-    MachineMemory &memory = machine();
-    __atomic_store_n(&memory.lock_holder, 0, __ATOMIC_RELAXED);
-    if (__atomic_exchange_n(&memory.lock, 0, __ATOMIC_RELEASE) == 2) host::futex_wake_shared(&memory.lock, 1);
-}
+void MachineLock::wake_waiter(MachineMemory &memory) { host::futex_wake_shared(&memory.lock, 1); }
 
 uint32_t allocate_message() {
     MachineMemory &memory = machine();

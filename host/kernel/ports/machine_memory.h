@@ -13,6 +13,7 @@
 // by the host) is noticed by the next team that waits for it long enough.
 #pragma once
 #include <stdint.h>
+#include "threads/thread_table.h"
 
 namespace ports {
 
@@ -72,19 +73,39 @@ struct MachineMemory {
 
 // The machine's memory, mapped on first use (never null: the team's own
 // memory when the machine's file cannot be had).
-MachineMemory &machine();
+extern MachineMemory *mapped_machine;
+MachineMemory &map_machine();
+inline MachineMemory &machine() {
+    MachineMemory *memory = __atomic_load_n(&mapped_machine, __ATOMIC_ACQUIRE);
+    return memory ? *memory : map_machine();
+}
 // Whether this team has mapped it yet.
 bool machine_mapped();
 // How many ports are in use; the table's size is max_ports.
 int32_t ports_in_use();
 
-// The machine's lock, for short table changes.
+// The machine's lock, for short table changes. Taken and given inline when
+// it is free or nobody waits; the holder is recorded by its thread id.
 class MachineLock {
 public:
-    MachineLock();
-    ~MachineLock();
+    MachineLock() {
+        MachineMemory &memory = machine();
+        int32_t state = 0;
+        if (!__atomic_compare_exchange_n(&memory.lock, &state, 1, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED))
+            wait_for_holder(memory, state);
+        __atomic_store_n(&memory.lock_holder, kernel::current_thread(), __ATOMIC_RELAXED);
+    }
+    ~MachineLock() {
+        MachineMemory &memory = machine();
+        __atomic_store_n(&memory.lock_holder, 0, __ATOMIC_RELAXED);
+        if (__atomic_exchange_n(&memory.lock, 0, __ATOMIC_RELEASE) == 2) wake_waiter(memory);
+    }
     MachineLock(const MachineLock &) = delete;
     MachineLock &operator=(const MachineLock &) = delete;
+
+private:
+    static void wait_for_holder(MachineMemory &memory, int32_t state);
+    static void wake_waiter(MachineMemory &memory);
 };
 
 // Whether the team (host process) `team` is still running.

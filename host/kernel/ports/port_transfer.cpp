@@ -50,6 +50,26 @@ int32_t wait_on(Port &port, int32_t id, Side side, int64_t deadline) {
 
 bool gives_up_at_once(uint32_t flags, int64_t timeout) { return (flags & relative_timeout) && timeout <= 0; }
 
+// The deadline of a call's waits, read from the clock when the call first
+// has to wait: a call that finds its message or its room at once never
+// asks the time.
+class LazyDeadline {
+public:
+    LazyDeadline(uint32_t flags, int64_t timeout) : flags_(flags), timeout_(timeout) {}
+    int64_t value() {
+        if (!known_) {
+            value_ = deadline_of(flags_, timeout_);
+            known_ = true;
+        }
+        return value_;
+    }
+private:
+    uint32_t flags_;
+    int64_t timeout_;
+    int64_t value_ = 0;
+    bool known_ = false;
+};
+
 // With the lock held: puts a filled message at the end of the queue;
 // whether readers sleep that must be woken.
 bool link(Port &port, uint32_t number) {
@@ -74,7 +94,7 @@ struct Outgoing {
 // The message's number, or a status code.
 int32_t reserve(int32_t id, const Outgoing &outgoing, uint32_t flags, int64_t timeout, uint32_t &number,
                 bool &queued) {
-    int64_t deadline = deadline_of(flags, timeout);
+    LazyDeadline deadline(flags, timeout);
     for (;;) {
         Port *port;
         bool wake_readers = false;
@@ -110,7 +130,7 @@ int32_t reserve(int32_t id, const Outgoing &outgoing, uint32_t flags, int64_t ti
             if (wake_readers) kernel::shared_wake(&port->readable);
             return 0;
         }
-        int32_t status = wait_on(machine().ports[(id - 1) % max_ports], id, Side::writer, deadline);
+        int32_t status = wait_on(machine().ports[(id - 1) % max_ports], id, Side::writer, deadline.value());
         if (status < 0) return status;
     }
 }
@@ -146,7 +166,7 @@ struct Incoming {
 // Takes the first message off the queue, waiting for one; 0 or a status
 // code.
 int32_t take_first(int32_t id, uint32_t flags, int64_t timeout, Incoming &incoming) {
-    int64_t deadline = deadline_of(flags, timeout);
+    LazyDeadline deadline(flags, timeout);
     for (;;) {
         Port *port;
         bool taken = false, wake_writers = false;
@@ -179,7 +199,7 @@ int32_t take_first(int32_t id, uint32_t flags, int64_t timeout, Incoming &incomi
             if (wake_writers) kernel::shared_wake(&port->writable);
             return 0;
         }
-        int32_t status = wait_on(*port, id, Side::reader, deadline);
+        int32_t status = wait_on(*port, id, Side::reader, deadline.value());
         if (status < 0) return status;
     }
 }
@@ -198,10 +218,10 @@ constexpr uint32_t small_message = 1024;
 
 using namespace ports;
 
-extern "C" {
+namespace {
 
-int32_t kcall_write_port_etc(int32_t id, int32_t code, const void *buffer, uint32_t size, uint32_t flags,
-                             int64_t timeout) {
+[[gnu::always_inline]] inline int32_t write_message(int32_t id, int32_t code, const void *buffer, uint32_t size,
+                                                    uint32_t flags, int64_t timeout) {
     if (size > PORT_MAX_MESSAGE_SIZE || (size && !buffer)) return ERR_BAD_VALUE;
     uint8_t bounce[small_message];
     Outgoing outgoing{code, size, nullptr};
@@ -217,13 +237,9 @@ int32_t kcall_write_port_etc(int32_t id, int32_t code, const void *buffer, uint3
     return append(id, number);
 }
 
-int32_t kcall_write_port(int32_t id, int32_t code, const void *buffer, uint32_t size) {
-    return kcall_write_port_etc(id, code, buffer, size, 0, 0);
-}
-
 // The message's whole size; at most `size` bytes of it are copied.
-int32_t kcall_read_port_etc(int32_t id, int32_t *code, void *buffer, uint32_t size, uint32_t flags,
-                            int64_t timeout) {
+[[gnu::always_inline]] inline int32_t read_message(int32_t id, int32_t *code, void *buffer, uint32_t size,
+                                                   uint32_t flags, int64_t timeout) {
     if (size && !buffer) return ERR_BAD_VALUE;
     uint8_t bounce[small_message];
     Incoming incoming{{}, 0, bounce, sizeof bounce};
@@ -241,13 +257,31 @@ int32_t kcall_read_port_etc(int32_t id, int32_t *code, void *buffer, uint32_t si
     return (int32_t)taken.size;
 }
 
+}  // namespace
+
+extern "C" {
+
+int32_t kcall_write_port_etc(int32_t id, int32_t code, const void *buffer, uint32_t size, uint32_t flags,
+                             int64_t timeout) {
+    return write_message(id, code, buffer, size, flags, timeout);
+}
+
+int32_t kcall_write_port(int32_t id, int32_t code, const void *buffer, uint32_t size) {
+    return write_message(id, code, buffer, size, 0, 0);
+}
+
+int32_t kcall_read_port_etc(int32_t id, int32_t *code, void *buffer, uint32_t size, uint32_t flags,
+                            int64_t timeout) {
+    return read_message(id, code, buffer, size, flags, timeout);
+}
+
 int32_t kcall_read_port(int32_t id, int32_t *code, void *buffer, uint32_t size) {
-    return kcall_read_port_etc(id, code, buffer, size, 0, 0);
+    return read_message(id, code, buffer, size, 0, 0);
 }
 
 // The size of the next message, waiting for one.
 int32_t kcall_port_buffer_size_etc(int32_t id, uint32_t flags, int64_t timeout) {
-    int64_t deadline = deadline_of(flags, timeout);
+    LazyDeadline deadline(flags, timeout);
     for (;;) {
         Port *port;
         {
@@ -258,7 +292,7 @@ int32_t kcall_port_buffer_size_etc(int32_t id, uint32_t flags, int64_t timeout) 
             if (gives_up_at_once(flags, timeout)) return ERR_WOULD_BLOCK;
             note_waiter(*port, Side::reader);
         }
-        int32_t status = wait_on(*port, id, Side::reader, deadline);
+        int32_t status = wait_on(*port, id, Side::reader, deadline.value());
         if (status < 0) return status;
     }
 }

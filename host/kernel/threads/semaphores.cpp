@@ -198,10 +198,15 @@ int64_t deadline_of(uint32_t flags, int64_t timeout) {
     return kernel::forever;
 }
 
-int32_t kcall_acquire_sem_etc(int32_t id, int32_t count, uint32_t flags, int64_t timeout) {
+}  // extern "C"
+
+namespace {
+
+// Takes `count`, waiting as the flags say. A semaphore that has the count
+// and no waiter is taken with one look under the lock.
+[[gnu::always_inline]] inline int32_t acquire(int32_t id, int32_t count, uint32_t flags, int64_t timeout) {
     if (count < 1) return ERR_BAD_VALUE;
     kernel::Thread *self = kernel::current();
-    int32_t caller = self ? self->id : kernel::current_thread();
     Waiter waiter{count, waiting, self, nullptr};
     {
         MutexHolder holder(semaphores_lock);
@@ -209,7 +214,7 @@ int32_t kcall_acquire_sem_etc(int32_t id, int32_t count, uint32_t flags, int64_t
         if (!semaphore) return ERR_BAD_SEM_ID;
         if (!semaphore->first && semaphore->available >= count) {
             semaphore->available -= count;
-            semaphore->latest_holder = caller;
+            semaphore->latest_holder = self ? self->id : kernel::current_thread();
             return 0;
         }
         if ((flags & relative_timeout) && timeout <= 0) return ERR_WOULD_BLOCK;
@@ -232,11 +237,24 @@ int32_t kcall_acquire_sem_etc(int32_t id, int32_t count, uint32_t flags, int64_t
     return result;
 }
 
-int32_t kcall_acquire_sem(int32_t id) { return kcall_acquire_sem_etc(id, 1, 0, 0); }
+}  // namespace
+
+extern "C" {
+
+int32_t kcall_acquire_sem_etc(int32_t id, int32_t count, uint32_t flags, int64_t timeout) {
+    return acquire(id, count, flags, timeout);
+}
+
+int32_t kcall_acquire_sem(int32_t id) { return acquire(id, 1, 0, 0); }
+
+}  // extern "C"
+
+namespace {
 
 // A release that would carry the count past the largest count is refused
-// and changes nothing.
-int32_t kcall_release_sem_etc(int32_t id, int32_t count, uint32_t) {
+// and changes nothing. Waiters it grants are woken after the lock is given
+// back; one without waiters wakes nobody and makes no host call.
+[[gnu::always_inline]] inline int32_t release(int32_t id, int32_t count) {
     if (count < 1) return ERR_BAD_VALUE;
     Wakes wakes;
     MutexHolder holder(semaphores_lock);
@@ -244,11 +262,17 @@ int32_t kcall_release_sem_etc(int32_t id, int32_t count, uint32_t) {
     if (!semaphore) return ERR_BAD_SEM_ID;
     if (semaphore->available > INT32_MAX - count) return ERR_BAD_VALUE;
     semaphore->available += count;
-    grant_waiters(*semaphore, wakes);
+    if (semaphore->first) grant_waiters(*semaphore, wakes);
     return 0;
 }
 
-int32_t kcall_release_sem(int32_t id) { return kcall_release_sem_etc(id, 1, 0); }
+}  // namespace
+
+extern "C" {
+
+int32_t kcall_release_sem_etc(int32_t id, int32_t count, uint32_t) { return release(id, count); }
+
+int32_t kcall_release_sem(int32_t id) { return release(id, 1); }
 
 int32_t kcall_get_sem_count(int32_t id, int32_t *count) {
     if (!count) return ERR_BAD_VALUE;

@@ -68,7 +68,21 @@ bool skip_forbidden_counter_read(host::UContext *context) {
 
 void install_host_action(int n);
 
-extern "C" char __executable_start[], etext[], gate_return[], gate_entered[];
+extern "C" char __executable_start[], etext[], gate_return[], gate_entered[], gate_checked[], gate_abandoned[];
+
+// The lowest address of the stack that holds `stack_pointer`: the thread's
+// stack, or for a stack of the program's own making a page below it.
+uint32_t stack_floor_below(uint32_t stack_pointer) {
+    if (kernel::Thread *thread = kernel::thread_of_stack(stack_pointer)) return thread->stack_low;
+    return stack_pointer - 4096;
+}
+
+// Whether a return address is one into the gate's entry from the code it
+// calls there: the handler, gate_enter or an argument checker.
+bool returns_into_gate(uint32_t address) {
+    return address == (uint32_t)gate_return || address == (uint32_t)gate_entered ||
+           address == (uint32_t)gate_checked;
+}
 
 // A fault inside the kernel comes from an address its caller passed: the
 // call is abandoned and returns "Bad address" from the gate, after the
@@ -79,12 +93,14 @@ bool abandon_faulting_call(host::UContext *context) {
     uint32_t frame = context->ebp;
     for (int depth = 0; depth < 64 && frame; depth++) {
         auto *words = (const uint32_t *)frame;
-        if (words[1] == (uint32_t)gate_return || words[1] == (uint32_t)gate_entered) {
+        if (returns_into_gate(words[1])) {
             uint32_t gate_frame = words[0];
-            // This thread's stack from here up to the gate's frame holds the
-            // lock() frames of every mutex the abandoned call holds.
-            kernel::release_mutexes_held_within((uint32_t)__builtin_frame_address(0), gate_frame);
-            context->eip = (uint32_t)gate_return;
+            // The thread's stack below the gate's frame holds the lock()
+            // frames of every mutex the abandoned call holds: frames of
+            // calls that have returned, so below the faulting stack pointer
+            // too. (This handler runs on the signal stack, above them all.)
+            kernel::release_mutexes_held_within(stack_floor_below(context->esp), gate_frame);
+            context->eip = (uint32_t)gate_abandoned;
             context->ebp = gate_frame;
             context->eax = (uint32_t)ERR_BAD_ADDRESS;
             context->edx = 0xFFFFFFFFu;

@@ -8,6 +8,8 @@ namespace kernel {
 
 KERNEL_MUTEX(threads_lock);
 
+Thread *volatile thread_of_page[region_page_count];
+
 namespace {
 
 Thread threads[max_threads];
@@ -21,34 +23,12 @@ struct UsedThreads {
 };
 UsedThreads used_threads() { return {}; }
 
-// The region map: the team's range in cells of 64 KiB; a cell holds the slot
-// (plus one) of the thread whose region covers the cell's first byte. A
-// region is far larger than a cell, so an address belongs either to the
-// region that covers its cell's start or to the one that begins inside its
-// cell, which the next cell names. Read without a lock: a cell changes only
-// when a region is made or given back, and a thread's own cells stay put for
-// as long as it runs.
-constexpr uint32_t cell_shift = 16;
-constexpr uint32_t cell_count = (user_high - user_low) >> cell_shift;
-volatile int16_t region_cells[cell_count + 1];
-
-uint32_t cell_of(uint32_t address) { return (address - user_low) >> cell_shift; }
-uint32_t cell_start(uint32_t cell) { return user_low + (cell << cell_shift); }
-
-bool in_region(const Thread &thread, uint32_t address) {
-    return thread.life != unused && address - thread.region_low < thread.region_high - thread.region_low;
-}
-
-Thread *owner_of_cell(uint32_t cell) {
-    int16_t slot = region_cells[cell];
-    return slot ? &threads[slot - 1] : nullptr;
-}
-
-void set_cells(const Thread &thread, int16_t value) {
-    uint32_t first = cell_of(thread.region_low);
-    if (cell_start(first) < thread.region_low) first++;  // its start belongs to another region
-    for (uint32_t cell = first; cell < cell_count && cell_start(cell) < thread.region_high; cell++)
-        region_cells[cell] = value;
+// Moves the pages of the thread's region that name `from` to `to`.
+void change_region_pages(Thread &thread, Thread *from, Thread *to) {
+    uint32_t first = (thread.region_low - user_low) >> region_page_shift;
+    uint32_t end = (thread.region_high - user_low) >> region_page_shift;
+    for (uint32_t page = first; page < end && page < region_page_count; page++)
+        if (thread_of_page[page] == from) thread_of_page[page] = to;
 }
 
 // Lock-free: a request may land on a thread that holds the table's lock.
@@ -96,18 +76,10 @@ struct HostSignalStack {
 Thread &thread_at(int slot) { return threads[slot]; }
 Thread &main_thread_slot() { return threads[0]; }
 
-Thread *thread_of_stack(uint32_t stack_pointer) {
-    if (stack_pointer < user_low || stack_pointer >= user_high) return nullptr;
-    uint32_t cell = cell_of(stack_pointer);
-    if (Thread *thread = owner_of_cell(cell); thread && in_region(*thread, stack_pointer)) return thread;
-    if (Thread *thread = owner_of_cell(cell + 1); thread && in_region(*thread, stack_pointer)) return thread;
-    return nullptr;
-}
-
 Thread *current_by_host() { return by_host_id((int32_t)host::gettid()); }
 
-int32_t current_thread() {
-    Thread *thread = current();
+int32_t current_thread_by_host() {
+    Thread *thread = current_by_host();
     return thread ? thread->id : (int32_t)host::gettid();
 }
 
@@ -125,14 +97,9 @@ bool is_team_thread(int32_t id) {
     return thread && thread->life != finished;
 }
 
-void publish_stack_region(Thread &thread) { set_cells(thread, (int16_t)(&thread - threads + 1)); }
+void publish_stack_region(Thread &thread) { change_region_pages(thread, nullptr, &thread); }
 
-void forget_stack_region(Thread &thread) {
-    uint32_t first = cell_of(thread.region_low);
-    int16_t own = (int16_t)(&thread - threads + 1);
-    for (uint32_t cell = first; cell < cell_count && cell_start(cell) < thread.region_high; cell++)
-        if (region_cells[cell] == own) region_cells[cell] = 0;
-}
+void forget_stack_region(Thread &thread) { change_region_pages(thread, &thread, nullptr); }
 
 bool make_stack_region(Thread &thread, uint32_t stack_size) {
     uint32_t region_size = region_size_for(stack_size);
@@ -204,6 +171,7 @@ void keep_only_after_fork(Thread &self) {
     self.joiners = nullptr;
     self.requests = 0;
     self.signals = 0;
+    self.attention = 0;
     self.waiting_on = -1;
     // The host clears the word when this thread ends, as for a spawned one.
     host::call(258 /* set_tid_address */, (long)&self.host_tid);

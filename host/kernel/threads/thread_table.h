@@ -5,10 +5,14 @@
 // from the bottom: an unmapped guard page, the stack, a second guard page and
 // the thread's signal stack (where the kernel handles its faults, so that a
 // stack overflow can still be reported). The calling thread is found from
-// its stack pointer through a map of these regions, without asking the host.
+// its stack pointer through a map of these regions, without asking the host:
+// one word per page of the team's range names the thread whose region holds
+// the page, so the lookup is one load.
 #pragma once
 #include <stdint.h>
 #include "core/support.h"
+#include "memory/addrspace.h"
+#include "threads/thread_offsets.h"
 
 namespace kernel {
 
@@ -47,6 +51,9 @@ struct Thread {
     // The interruption state (threads/waiting.cpp).
     volatile uint32_t requests;     // Request bits not yet carried out
     volatile uint32_t signals;      // program signals held back, bit n - 1
+    // Set after a bit of `requests` or `signals`, cleared by the thread
+    // before it looks at them: the one word the gate's exit tests.
+    volatile uint32_t attention;
     volatile int32_t in_kernel;     // 1 while it runs kernel code
     volatile int32_t wake_count;    // futex word every wait of the thread parks on
     volatile int32_t parked;        // 1 while it sleeps on wake_count
@@ -56,6 +63,9 @@ struct Thread {
     volatile int32_t *volatile shared_word;
     volatile int32_t blocked_in;    // BlockedIn: what its current wait is for
 };
+
+static_assert(offsetof(Thread, attention) == THREAD_ATTENTION);
+static_assert(offsetof(Thread, in_kernel) == THREAD_IN_KERNEL);
 
 // What a thread waits for, as its information reports it.
 enum BlockedIn : int32_t { blocked_nowhere = 0, blocked_asleep, blocked_receiving, blocked_waiting };
@@ -68,9 +78,22 @@ struct Joiner {
 
 extern Mutex threads_lock;
 
-// The calling thread's record, or null for code the kernel runs on no
-// thread's stack (the start of the team).
-Thread *thread_of_stack(uint32_t stack_pointer);
+// The region map: for each page of [user_low, user_high), the thread whose
+// region holds it, or null. Read without a lock: an entry changes only when
+// a region is made or given back, and a thread's own entries stay put for as
+// long as it runs. The gate's entry reads it too (gate/entry.S).
+constexpr uint32_t region_page_shift = REGION_PAGE_SHIFT;
+static_assert(user_low == USER_LOW && user_high == USER_HIGH);
+constexpr uint32_t region_page_count = (user_high - user_low) >> region_page_shift;
+extern "C" Thread *volatile thread_of_page[region_page_count];
+
+// The thread whose stack region holds the address, or null for code the
+// kernel runs on no thread's stack (the start of the team).
+inline Thread *thread_of_stack(uint32_t stack_pointer) {
+    uint32_t offset = stack_pointer - user_low;
+    if (offset >= user_high - user_low) return nullptr;
+    return thread_of_page[offset >> region_page_shift];
+}
 // The record of a thread that runs on a stack of the program's own making,
 // found by asking the host.
 Thread *current_by_host();
@@ -78,7 +101,12 @@ inline Thread *current() {
     if (Thread *thread = thread_of_stack((uint32_t)__builtin_frame_address(0))) return thread;
     return current_by_host();
 }
-int32_t current_thread();
+// The calling thread's id (the host's id where the kernel has no record).
+int32_t current_thread_by_host();
+inline int32_t current_thread() {
+    if (Thread *thread = thread_of_stack((uint32_t)__builtin_frame_address(0))) return thread->id;
+    return current_thread_by_host();
+}
 
 // By id, with threads_lock held.
 Thread *find_thread_record(int32_t id);

@@ -127,8 +127,13 @@ void park_shared(Thread &self, int32_t ticket, volatile int32_t *word, int32_t s
     self.shared_word = nullptr;
 }
 
+// The bit is set before the attention word, which the thread clears before
+// it reads the bits: either it sees the bit, or the word stays set.
+static void call_attention(Thread &thread) { __atomic_store_n(&thread.attention, 1, __ATOMIC_SEQ_CST); }
+
 void request(Thread &target, Request what) {
     __atomic_fetch_or(&target.requests, (uint32_t)what, __ATOMIC_SEQ_CST);
+    call_attention(target);
     wake(target);
     if (&target != current())
         host::call(host::nr_tgkill, host::getpid(), target.id, what == kill_request ? kill_signal : suspend_signal);
@@ -141,6 +146,7 @@ void withdraw_suspension(Thread &target) {
 
 void hold_back_signal(Thread &self, int number) {
     __atomic_fetch_or(&self.signals, 1u << (number - 1), __ATOMIC_SEQ_CST);
+    call_attention(self);
     // The thread is this one: a park it was in ends as the host call
     // returns or finds the word changed.
     __atomic_add_fetch(&self.wake_count, 1, __ATOMIC_SEQ_CST);
@@ -150,6 +156,7 @@ bool inside_kernel(const Thread &thread) { return __atomic_load_n(&thread.in_ker
 
 void serve_pending(Thread &self) {
     do {
+        __atomic_store_n(&self.attention, 0, __ATOMIC_SEQ_CST);
         set_in_kernel(self, 1);
         serve_one(self);
         set_in_kernel(self, 0);

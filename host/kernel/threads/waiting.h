@@ -93,10 +93,11 @@ inline void enter_kernel(Thread &self) { set_in_kernel(self, 1); }
 bool inside_kernel(const Thread &thread);
 // The in_kernel word is cleared before the last look at what is pending:
 // whatever arrives after that look finds the thread outside the kernel and
-// is carried out by the host signal handler itself.
+// is carried out by the host signal handler itself. The look tests the
+// attention word alone (the gate's exit in gate/entry.S does the same).
 inline void leave_kernel(Thread &self) {
     set_in_kernel(self, 0);
-    if (anything_pending(self)) serve_pending(self);
+    if (__atomic_load_n(&self.attention, __ATOMIC_RELAXED)) serve_pending(self);
 }
 // Carries out what is pending for a thread that runs program code (from
 // the host signal handler); false when the thread is inside the kernel.

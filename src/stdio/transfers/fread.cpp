@@ -63,38 +63,63 @@ bool read_through_window(FILE *stream, unsigned char *to, uint32_t wanted, uint3
     return true;
 }
 
-// Reads `count` bytes directly into the caller's memory, which stands in
-// as the buffer for whole fills. A short count (a pipe, a terminal) is
-// followed by another fill, so that this stops early only at the end of
-// the data or on an error. False when it stopped early.
+// One read callback into [to, to + room): what came is added to *taken and
+// to the file offset. False when the data ended or failed, which is noted
+// on the stream.
+bool read_once(FILE *stream, unsigned char *to, uint32_t room, uint32_t *taken) {
+    uint32_t got = room;
+    int result = stream->read_fn(stream->descriptor, to, &got, stream->cookie);
+    if (result != callback_ok || got > room) got = 0;
+    *taken += got;
+    stream->file_offset += got;
+    if (result == callback_ok && got != 0) return true;
+    note_fill_failure(stream, result == callback_ok ? callback_end_of_data : result);
+    return false;
+}
+
+// Reads `count` bytes directly into the caller's memory with the read
+// callback. A short count (a pipe, a terminal) is followed by another read,
+// so that this stops early only at the end of the data or on an error.
+// The window is left empty at the new file offset. False when it stopped
+// early.
 bool read_around_window(FILE *stream, unsigned char *to, uint32_t count, uint32_t *taken) {
-    unsigned char *own_base = stream->buf_base;
-    uint32_t own_capacity = stream->buf_capacity;
     uint32_t goal = *taken + count;
     bool complete = true;
-    while (*taken < goal) {
-        stream->buf_base = to + *taken;
-        stream->buf_capacity = goal - *taken;
-        uint32_t got = 0;
-        int result = buffer_fill(stream, fill_whole, &got);
-        *taken += got;
-        if (result != callback_ok || got == 0) {
-            note_fill_failure(stream, result == callback_ok ? callback_end_of_data : result);
-            complete = false;
-            break;
-        }
-    }
-    stream->buf_base = own_base;
-    stream->buf_capacity = own_capacity;
-    window_reset(stream);
-    window_left(stream) = 0;
+    while (complete && *taken < goal) complete = read_once(stream, to + *taken, goal - *taken, taken);
+    drop_window(stream);
     return complete;
+}
+
+// A stream that is reading (no bytes pushed back) whose window has handed
+// out everything its last fill brought in, none of it hidden by an error.
+bool window_is_spent(FILE *stream) {
+    return window_left(stream) == 0 &&
+           stream->file_offset - stream->window_offset == (int64_t)window_used(stream);
 }
 
 }  // namespace
 
 uint32_t read_block(FILE *stream, void *bytes, uint32_t wanted) {
     if (stream_is_unusable(stream)) return 0;
+    // The common large read: at least a buffer's worth asked of a stream
+    // whose window is spent goes straight into the caller's memory, as the
+    // steps below would send it.
+    if (stream->direction == direction_reading && stream->buffering != line_buffered &&
+        stream->stream_kind != kind_string && wanted >= stream->buf_capacity && window_is_spent(stream)) {
+        // Most such reads take one callback, after which the window (whose
+        // count is 0 already) starts empty at the new offset.
+        auto *to = (unsigned char *)bytes;
+        uint32_t taken = 0;
+        if (!read_once(stream, to, wanted, &taken)) {
+            drop_window(stream);
+        } else if (taken < wanted) {
+            read_around_window(stream, to, wanted - taken, &taken);
+        } else {
+            stream->buf_next = stream->buf_base;
+            stream->window_offset = stream->file_offset;
+        }
+        return taken;
+    }
     if (stream->direction == direction_neutral && (stream->access & access_read)) {
         stream->direction = direction_reading;
         window_left(stream) = 0;

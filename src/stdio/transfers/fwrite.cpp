@@ -113,6 +113,15 @@ uint32_t write_block(FILE *stream, const void *bytes, uint32_t total) {
     if (stream_is_unusable(stream)) return 0;
     if (put_into_window(stream, bytes, total)) return total;
     if (stream->stream_kind == kind_console) stdio_first_use();
+    // The common unbuffered write: an empty window, so the block goes
+    // straight to the descriptor in one piece, as the steps below would send
+    // it, and the window stays empty.
+    if (stream->direction == direction_writing && stream->buffering == unbuffered &&
+        stream->stream_kind != kind_string && window_used(stream) == 0) {
+        BlockWrite block = {(const unsigned char *)bytes, total, 0, 0};
+        if (write_directly(stream, block, total)) window_left(stream) = 0;
+        return block.accepted;
+    }
     if (stream->direction == direction_neutral && (stream->access & access_write)) {
         stream->direction = direction_writing;
         window_reset(stream);
