@@ -2,6 +2,7 @@
 // thread data block lives in that function's frame, so it lasts exactly as
 // long as the thread.
 #include "runtime/known_stacks.h"
+#include "runtime/spawned_threads.h"
 #include "runtime/thread_data.h"
 #include "kernel/syscalls.h"
 #include <native.h>
@@ -14,6 +15,10 @@ void _thread_do_exit_notification(void);
 }
 
 namespace {
+
+volatile int32_t running_threads;
+
+int32_t count_running(int32_t change) { return __atomic_add_fetch(&running_threads, change, __ATOMIC_ACQ_REL); }
 
 struct StartRecord {
     thread_entry function;
@@ -47,10 +52,16 @@ int32_t start_thread(void *raw_record) {
     _thread_do_exit_notification();
     known_stacks::forget_thread(known_stacks::stack_pointer());
     block_in_use(block);
+    count_running(-1);
     return result;
 }
 
 }  // namespace
+
+namespace spawned_threads {
+int32_t running() { return __atomic_load_n(&running_threads, __ATOMIC_ACQUIRE); }
+void reset_after_fork(int32_t count) { running_threads = count; }
+}  // namespace spawned_threads
 
 // A thread without a function is refused before anything is made: the
 // start function would have nothing to call.
@@ -60,7 +71,12 @@ extern "C" thread_ident spawn_thread(thread_entry function, const char *name, in
     if (!record) return ERR_NO_MEMORY;
     record->function = function;
     record->argument = data;
+    // Counted before it exists, so a fork never misses it.
+    count_running(1);
     thread_ident thread = _kspawn_thread_(start_thread, name, priority, record);
-    if (thread < 0) free(record);
+    if (thread < 0) {
+        count_running(-1);
+        free(record);
+    }
     return thread;
 }

@@ -103,6 +103,11 @@ void forget_stack_region(Thread &thread);
 // In a forked child: every record but the calling thread's goes, with its
 // stack; the caller's takes the child's host id.
 void keep_only_after_fork(Thread &self);
+// With threads_lock held: whether the table holds no record but `self`'s.
+bool only_thread(const Thread &self);
+// In a forked child: the calling thread's record takes the child's host id
+// and drops what other threads asked of it.
+void take_child_ids_after_fork(Thread &self);
 
 constexpr int max_threads = 1024;
 Thread &thread_at(int slot);
