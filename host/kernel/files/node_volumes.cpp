@@ -173,7 +173,9 @@ void names_changed() {
     MutexHolder holder(remembered_lock);
     __atomic_add_fetch(&names_generation, 1, __ATOMIC_RELEASE);
     if (names_generation == 0) names_generation = 1;
-    for (auto &entry : remembered) entry.names_generation = 0;
+    // Free slots are not written: after a fork their pages stay shared.
+    for (auto &entry : remembered)
+        if (entry.names_generation) entry.names_generation = 0;
 }
 
 }  // namespace kernel

@@ -162,8 +162,12 @@ extern "C" {
 // and keeps the rest. Otherwise the other threads' records, stacks, waits
 // and locks are dropped in the child. The child runs code the parent never
 // ran, which the emulator translates anew in every child, so its path is
-// kept short.
+// kept short, and what a child would look up on the parent's behalf is
+// looked up before the fork.
 int32_t kcall__kfork_() {
+    // A child that starts a program or opens a path needs the boot folder:
+    // found here once, every child inherits it instead of looking again.
+    boot_folder();
     Thread *self = current();
     Mutex *tables[] = {&threads_lock, &semaphore_table_mutex(), &area_table_mutex()};
     for (Mutex *table : tables) table->lock();
