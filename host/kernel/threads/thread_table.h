@@ -12,7 +12,10 @@
 
 namespace kernel {
 
-constexpr uint32_t main_stack_size = 16 * 1024 * 1024;
+// The host's usual stack limit. Every page a team maps, used or not, costs
+// each fork and each end of a team under the emulator, so the main stack
+// is no bigger than programs of the host get.
+constexpr uint32_t main_stack_size = 8 * 1024 * 1024;
 constexpr uint32_t thread_stack_size = 1024 * 1024;
 constexpr uint32_t guard_size = 4096;
 constexpr uint32_t signal_stack_size = 32 * 1024;
