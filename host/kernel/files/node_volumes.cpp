@@ -222,7 +222,9 @@ void names_changed() {
     begin_change();
     __atomic_add_fetch(&names_generation, 1, __ATOMIC_RELEASE);
     if (names_generation == 0) names_generation = 1;
-    for (auto &entry : remembered) entry.names_generation = 0;
+    // Free slots are not written: after a fork their pages stay shared.
+    for (auto &entry : remembered)
+        if (entry.names_generation) entry.names_generation = 0;
     end_change();
 }
 

@@ -60,17 +60,24 @@ int32_t program_path(const char *const *argv, kernel::HostPath &place) {
     return kernel::resolve_path(-1, argv[0], place);
 }
 
-void after_fork_in_child(kernel::Thread *self) {
-    kernel::reset_mutexes_after_fork();
-    if (self) kernel::keep_only_after_fork(*self);
-    kernel::forget_semaphore_waiters_after_fork();
+// What a child of any team does: its areas become its own, and the
+// parent's teams waiting to start are the parent's to start.
+void make_child_team_own() {
     kernel::make_areas_private_after_fork();
     kernel::forget_mount_points_after_fork();
-    // The parent's teams waiting to start are the parent's to start.
     for (auto &entry : waiting_teams) {
         if (entry.team) host::close(entry.start_fd);
         entry = WaitingTeam{};
     }
+}
+
+// A child of a team with other threads: they are gone, so is whatever they
+// held or waited for.
+void after_fork_of_many(kernel::Thread *self) {
+    kernel::reset_mutexes_after_fork();
+    if (self) kernel::keep_only_after_fork(*self);
+    kernel::forget_semaphore_waiters_after_fork();
+    make_child_team_own();
 }
 
 bool remember_waiting_team(int32_t team, int32_t fd) {
@@ -151,18 +158,33 @@ extern "C" {
 
 // The tables of threads, semaphores and areas are held across the host's
 // fork (in the order the kernel nests them), so the child never copies one
-// that another thread is half-way through changing. Other kernel locks are
-// simply freed in the child.
+// that another thread is half-way through changing. When the caller is the
+// team's only thread, the child's copy of every kernel lock and table is as
+// consistent as the parent's: it gives the tables back as the parent does
+// and keeps the rest. Otherwise the other threads' records, stacks, waits
+// and locks are dropped in the child. The child runs code the parent never
+// ran, which the emulator translates anew in every child, so its path is
+// kept short, and what a child would look up on the parent's behalf is
+// looked up before the fork.
 int32_t kcall__kfork_() {
+    // A child that starts a program or opens a path needs the boot folder:
+    // found here once, every child inherits it instead of looking again.
+    boot_folder();
     Thread *self = current();
     Mutex *tables[] = {&threads_lock, &semaphore_table_mutex(), &area_table_mutex()};
     for (Mutex *table : tables) table->lock();
+    bool alone = self && only_thread(*self);
     long pid = host::call(nr_fork);
-    if (pid == 0) {
-        after_fork_in_child(self);
+    if (pid == 0 && !alone) {
+        after_fork_of_many(self);
         return 0;
     }
     for (int i = 2; i >= 0; i--) tables[i]->unlock();
+    if (pid == 0) {
+        take_child_ids_after_fork(*self);
+        make_child_team_own();
+        return 0;
+    }
     if (host::failed(pid)) return status_from_host(pid);
     return (int32_t)pid;
 }

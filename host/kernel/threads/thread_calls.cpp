@@ -17,6 +17,7 @@
 #include "threads/thread_table.h"
 #include "threads/waiting.h"
 #include "ports/port_table.h"
+#include "ports/machine_memory.h"
 #include "threads/threads.h"
 #include "memory/areas.h"
 #include "core/errors.h"
@@ -242,9 +243,10 @@ int32_t kcall_wait_for_thread(int32_t id, int32_t *exit_value) {
 
 void kcall__kexit_thread_(int32_t status) { finish_thread(status); }
 
-// The team's ports go with it.
+// The team's ports go with it (a team that never used a port has none, and
+// ends without asking the host who it is).
 void kcall__kexit_team_(int32_t status) {
-    ports::delete_team_ports((int32_t)host::getpid());
+    if (ports::machine_mapped()) ports::delete_team_ports((int32_t)host::getpid());
     host::exit_group(status);
 }
 

@@ -160,12 +160,22 @@ Thread *free_thread_slot() {
     return nullptr;
 }
 
+bool only_thread(const Thread &self) {
+    for (const auto &thread : used_threads())
+        if (&thread != &self && thread.life != unused) return false;
+    return true;
+}
+
 void keep_only_after_fork(Thread &self) {
     for (auto &thread : used_threads()) {
         if (&thread == &self || thread.life == unused) continue;
         give_back_stack(thread);
         thread = Thread{};
     }
+    take_child_ids_after_fork(self);
+}
+
+void take_child_ids_after_fork(Thread &self) {
     self.id = (int32_t)host::gettid();
     self.host_tid = self.id;
     self.joiners = nullptr;

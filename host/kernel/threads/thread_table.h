@@ -16,7 +16,10 @@
 
 namespace kernel {
 
-constexpr uint32_t main_stack_size = 16 * 1024 * 1024;
+// The host's usual stack limit. Every page a team maps, used or not, costs
+// each fork and each end of a team under the emulator, so the main stack
+// is no bigger than programs of the host get.
+constexpr uint32_t main_stack_size = 8 * 1024 * 1024;
 constexpr uint32_t thread_stack_size = 1024 * 1024;
 constexpr uint32_t guard_size = 4096;
 constexpr uint32_t signal_stack_size = 32 * 1024;
@@ -131,6 +134,11 @@ void forget_stack_region(Thread &thread);
 // In a forked child: every record but the calling thread's goes, with its
 // stack; the caller's takes the child's host id.
 void keep_only_after_fork(Thread &self);
+// With threads_lock held: whether the table holds no record but `self`'s.
+bool only_thread(const Thread &self);
+// In a forked child: the calling thread's record takes the child's host id
+// and drops what other threads asked of it.
+void take_child_ids_after_fork(Thread &self);
 
 constexpr int max_threads = 1024;
 Thread &thread_at(int slot);
