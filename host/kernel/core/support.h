@@ -77,6 +77,8 @@ private:
 
 // The value of an environment variable the kernel was started with, or null.
 const char *setting(const char *name);
+// The host processors the team may run on (at least 1).
+int32_t processor_count();
 void remember_environment(char **environment);
 
 }  // namespace kernel

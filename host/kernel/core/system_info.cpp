@@ -12,9 +12,21 @@ int32_t semaphores_in_use();
 int32_t semaphore_table_size();
 }
 
+constexpr long host_sched_getaffinity = 242;
+
+// The processors the team may run on.
+int32_t kernel::processor_count() {
+    uint32_t mask[32] = {};
+    long bytes = host::call(host_sched_getaffinity, 0, sizeof mask, (long)mask);
+    if (host::failed(bytes) || bytes <= 0) return 1;
+    int32_t count = 0;
+    for (long word = 0; word < bytes / 4; word++) count += __builtin_popcount(mask[word]);
+    return count ? count : 1;
+}
+
 namespace {
 
-enum : long { nr_sysinfo = 116, nr_sched_getaffinity = 242 };
+enum : long { nr_sysinfo = 116 };
 constexpr int clock_boottime = 7;
 
 // The host's memory report (i386 layout).
@@ -33,16 +45,6 @@ int64_t microseconds_of_clock(int clock) {
     host::Timespec time{};
     if (host::failed(host::clock_gettime(clock, &time))) return 0;
     return (int64_t)time.seconds * 1000000 + time.nanoseconds / 1000;
-}
-
-// The processors the team may run on.
-int32_t processor_count() {
-    uint32_t mask[32] = {};
-    long bytes = host::call(nr_sched_getaffinity, 0, sizeof mask, (long)mask);
-    if (host::failed(bytes) || bytes <= 0) return 1;
-    int32_t count = 0;
-    for (long word = 0; word < bytes / 4; word++) count += __builtin_popcount(mask[word]);
-    return count ? count : 1;
 }
 
 int32_t pages_of(unsigned long amount, unsigned int unit) {
@@ -66,7 +68,7 @@ void fill(kernel_system_info &info) {
     int64_t uptime = microseconds_of_clock(clock_boottime);
     info.uptime = uptime;
     info.boot_time = microseconds_of_clock(host::clock_realtime) - uptime;
-    info.cpu_count = processor_count();
+    info.cpu_count = kernel::processor_count();
     info.page_size = 4096;
     HostSystemInfo host_info{};
     if (!host::failed(host::call(nr_sysinfo, (long)&host_info))) {

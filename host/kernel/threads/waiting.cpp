@@ -1,6 +1,7 @@
 // Waiting and interruption (see threads/waiting.h).
 #include "threads/waiting.h"
 #include "core/linux.h"
+#include "core/support.h"
 
 extern "C" void signal_restorer();
 
@@ -21,6 +22,41 @@ host::Timespec timespec_of(int64_t microseconds) {
 
 bool woken(const Thread &self, int32_t ticket) {
     return __atomic_load_n(&self.wake_count, __ATOMIC_SEQ_CST) != ticket;
+}
+
+// How many times a thread looks at its wake word before it sleeps: enough
+// for a partner thread on another processor to answer a semaphore or port
+// (about 25 µs under qemu-user); none with one processor, where the partner
+// cannot run while this thread looks.
+constexpr int32_t looks_before_sleeping = 4000;
+// A wait with less time than this left sleeps at once, so that looking
+// never carries it past its deadline (microseconds).
+constexpr int64_t longest_look = 1000;
+int32_t looks_allowed = -1;
+
+int32_t looks() {
+    int32_t allowed = __atomic_load_n(&looks_allowed, __ATOMIC_RELAXED);
+    if (allowed < 0) {
+        allowed = processor_count() > 1 ? looks_before_sleeping : 0;
+        __atomic_store_n(&looks_allowed, allowed, __ATOMIC_RELAXED);
+    }
+    return allowed;
+}
+
+bool woken_soon(const Thread &self, int32_t ticket) {
+    for (int32_t look = looks(); look > 0; look--)
+        if (__atomic_load_n(&self.wake_count, __ATOMIC_RELAXED) != ticket) return true;
+    return woken(self, ticket);
+}
+
+// The same for a thread about to sleep on a shared word, which the other
+// party changes.
+bool woken_soon_shared(const Thread &self, int32_t ticket, volatile int32_t *word, int32_t seen) {
+    for (int32_t look = looks(); look > 0; look--) {
+        if (__atomic_load_n(&self.wake_count, __ATOMIC_RELAXED) != ticket) return true;
+        if (__atomic_load_n(word, __ATOMIC_RELAXED) != seen) return true;
+    }
+    return woken(self, ticket) || __atomic_load_n(word, __ATOMIC_SEQ_CST) != seen;
 }
 
 void stop_while_suspended(Thread &self) {
@@ -98,12 +134,15 @@ bool wait_interrupted(const Thread &self, uint32_t ends) {
 void park(Thread &self, int32_t ticket, int64_t deadline) {
     host::Timespec timeout{};
     host::Timespec *limit = nullptr;
+    bool may_look = true;
     if (deadline != forever) {
         int64_t remaining = deadline - system_time_now();
         if (remaining <= 0) return;
         timeout = timespec_of(remaining < longest_park ? remaining : longest_park);
         limit = &timeout;
+        may_look = remaining > longest_look;
     }
+    if (may_look && woken_soon(self, ticket)) return;
     __atomic_store_n(&self.parked, 1, __ATOMIC_SEQ_CST);
     if (!woken(self, ticket)) host::futex_wait_on(&self.wake_count, ticket, limit);
     __atomic_store_n(&self.parked, 0, __ATOMIC_SEQ_CST);
@@ -114,12 +153,15 @@ void park(Thread &self, int32_t ticket, int64_t deadline) {
 void park_shared(Thread &self, int32_t ticket, volatile int32_t *word, int32_t seen, int64_t deadline) {
     host::Timespec timeout{};
     host::Timespec *limit = nullptr;
+    bool may_look = true;
     if (deadline != forever) {
         int64_t remaining = deadline - system_time_now();
         if (remaining <= 0) return;
         timeout = timespec_of(remaining < longest_park ? remaining : longest_park);
         limit = &timeout;
+        may_look = remaining > longest_look;
     }
+    if (may_look && woken_soon_shared(self, ticket, word, seen)) return;
     self.shared_word = word;
     __atomic_store_n(&self.parked, 1, __ATOMIC_SEQ_CST);
     if (!woken(self, ticket)) host::futex_wait_shared(word, seen, limit);
