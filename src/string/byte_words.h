@@ -85,29 +85,41 @@ inline const unsigned char *find_byte_or_end(const void *text, unsigned char byt
     }
 }
 
+// Stores the bytes of `word` (which holds a zero byte) up to and including
+// its first zero byte at `to`, and nothing after it; returns the address of
+// that zero byte's copy.
+inline char *store_through_nul(char *to, uint32_t word) {
+    unsigned length = first_zero(zero_bytes(word));
+    char *nul = to + length;
+    if (length >= 2) {
+        *(uint16_t __attribute__((may_alias, aligned(1))) *)to = (uint16_t)word;
+        to += 2;
+        word >>= 16;
+    }
+    if (to != nul) *to++ = (char)word;
+    *to = 0;
+    return nul;
+}
+
 // Copies the string at `from`, NUL included, to `to`; returns the address of
 // the NUL written. Source bytes one by one up to a word boundary, then whole
 // aligned source words until the word that holds the NUL.
 inline char *copy_string(char *to, const char *from) {
     for (; !is_aligned(from); to++, from++)
         if ((*to = *from) == 0) return to;
+    uint32_t word;
     for (;; to += 2 * word_size, from += 2 * word_size) {
-        uint32_t low = load_aligned(from);
-        if (zero_bytes(low)) break;
-        store(to, low);
-        uint32_t high = load_aligned(from + word_size);
-        if (zero_bytes(high)) {
+        word = load_aligned(from);
+        if (zero_bytes(word)) break;
+        store(to, word);
+        word = load_aligned(from + word_size);
+        if (zero_bytes(word)) {
             to += word_size;
-            from += word_size;
             break;
         }
-        store(to + word_size, high);
+        store(to + word_size, word);
     }
-    while ((*to = *from) != 0) {
-        to++;
-        from++;
-    }
-    return to;
+    return store_through_nul(to, word);
 }
 
 // Copies the bytes of the string at `from` before its NUL, at most `limit`
