@@ -14,7 +14,7 @@ enum Number : long {
     nr_llseek = 140, nr_sched_yield = 158, nr_nanosleep = 162, nr_mremap = 163,
     nr_rt_sigreturn = 173, nr_rt_sigaction = 174, nr_rt_sigprocmask = 175,
     nr_pread64 = 180, nr_pwrite64 = 181, nr_mmap2 = 192, nr_fcntl64 = 221,
-    nr_gettid = 224, nr_futex = 240, nr_exit_group = 252,
+    nr_gettid = 224, nr_futex = 240, nr_sched_getaffinity = 242, nr_exit_group = 252,
     nr_clock_gettime = 265, nr_tgkill = 270, nr_openat = 295,
 };
 

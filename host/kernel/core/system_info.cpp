@@ -12,12 +12,10 @@ int32_t semaphores_in_use();
 int32_t semaphore_table_size();
 }
 
-constexpr long host_sched_getaffinity = 242;
-
 // The processors the team may run on.
 int32_t kernel::processor_count() {
     uint32_t mask[32] = {};
-    long bytes = host::call(host_sched_getaffinity, 0, sizeof mask, (long)mask);
+    long bytes = host::call(host::nr_sched_getaffinity, 0, sizeof mask, (long)mask);
     if (host::failed(bytes) || bytes <= 0) return 1;
     int32_t count = 0;
     for (long word = 0; word < bytes / 4; word++) count += __builtin_popcount(mask[word]);
