@@ -43,20 +43,35 @@ int32_t looks() {
     return allowed;
 }
 
-bool woken_soon(const Thread &self, int32_t ticket) {
-    for (int32_t look = looks(); look > 0; look--)
-        if (__atomic_load_n(&self.wake_count, __ATOMIC_RELAXED) != ticket) return true;
-    return woken(self, ticket);
-}
-
-// The same for a thread about to sleep on a shared word, which the other
-// party changes.
-bool woken_soon_shared(const Thread &self, int32_t ticket, volatile int32_t *word, int32_t seen) {
+// Whether the thread's wake count leaves `ticket`, or the word it is about
+// to sleep on leaves `seen`, within the looks allowed. A thread that sleeps
+// on its own wake word passes that word and its ticket.
+bool woken_soon(const Thread &self, int32_t ticket, volatile int32_t *word, int32_t seen) {
     for (int32_t look = looks(); look > 0; look--) {
         if (__atomic_load_n(&self.wake_count, __ATOMIC_RELAXED) != ticket) return true;
         if (__atomic_load_n(word, __ATOMIC_RELAXED) != seen) return true;
     }
     return woken(self, ticket) || __atomic_load_n(word, __ATOMIC_SEQ_CST) != seen;
+}
+
+// How long a park may sleep before it looks at its deadline again.
+struct ParkLimit {
+    host::Timespec timeout{};
+    bool timed = false;     // false: no time limit
+    bool expired = false;   // the deadline has passed
+    bool may_look = true;   // time enough to look before sleeping
+    host::Timespec *limit() { return timed ? &timeout : nullptr; }
+};
+
+ParkLimit park_limit(int64_t deadline) {
+    ParkLimit park;
+    if (deadline == forever) return park;
+    int64_t remaining = deadline - system_time_now();
+    park.expired = remaining <= 0;
+    park.timeout = timespec_of(remaining < longest_park ? remaining : longest_park);
+    park.timed = true;
+    park.may_look = remaining > longest_look;
+    return park;
 }
 
 void stop_while_suspended(Thread &self) {
@@ -132,39 +147,23 @@ bool wait_interrupted(const Thread &self, uint32_t ends) {
 }
 
 void park(Thread &self, int32_t ticket, int64_t deadline) {
-    host::Timespec timeout{};
-    host::Timespec *limit = nullptr;
-    bool may_look = true;
-    if (deadline != forever) {
-        int64_t remaining = deadline - system_time_now();
-        if (remaining <= 0) return;
-        timeout = timespec_of(remaining < longest_park ? remaining : longest_park);
-        limit = &timeout;
-        may_look = remaining > longest_look;
-    }
-    if (may_look && woken_soon(self, ticket)) return;
+    ParkLimit park = park_limit(deadline);
+    if (park.expired) return;
+    if (park.may_look && woken_soon(self, ticket, &self.wake_count, ticket)) return;
     __atomic_store_n(&self.parked, 1, __ATOMIC_SEQ_CST);
-    if (!woken(self, ticket)) host::futex_wait_on(&self.wake_count, ticket, limit);
+    if (!woken(self, ticket)) host::futex_wait_on(&self.wake_count, ticket, park.limit());
     __atomic_store_n(&self.parked, 0, __ATOMIC_SEQ_CST);
 }
 
 // The word is published before `parked`, so a waker that sees the thread
 // parked finds the word it sleeps on.
 void park_shared(Thread &self, int32_t ticket, volatile int32_t *word, int32_t seen, int64_t deadline) {
-    host::Timespec timeout{};
-    host::Timespec *limit = nullptr;
-    bool may_look = true;
-    if (deadline != forever) {
-        int64_t remaining = deadline - system_time_now();
-        if (remaining <= 0) return;
-        timeout = timespec_of(remaining < longest_park ? remaining : longest_park);
-        limit = &timeout;
-        may_look = remaining > longest_look;
-    }
-    if (may_look && woken_soon_shared(self, ticket, word, seen)) return;
+    ParkLimit park = park_limit(deadline);
+    if (park.expired) return;
+    if (park.may_look && woken_soon(self, ticket, word, seen)) return;
     self.shared_word = word;
     __atomic_store_n(&self.parked, 1, __ATOMIC_SEQ_CST);
-    if (!woken(self, ticket)) host::futex_wait_shared(word, seen, limit);
+    if (!woken(self, ticket)) host::futex_wait_shared(word, seen, park.limit());
     __atomic_store_n(&self.parked, 0, __ATOMIC_SEQ_CST);
     self.shared_word = nullptr;
 }
