@@ -3,7 +3,7 @@
 #include "stdio/stream.h"
 #include <string.h>
 
-int32_t reading_window_left(FILE *stream) {
+int32_t recovered_reading_window(FILE *stream) {
     int32_t &left = window_left(stream);
     if (left == 0 && stream->direction == direction_reading &&
         (stream->stream_kind == kind_file || stream->stream_kind == kind_console)) {

@@ -117,7 +117,14 @@ inline void window_reset(FILE *stream) {
 // the count to 0 so that the inline paths come to the slow path) hid the
 // bytes still unread: for a file or console stream they are what the last
 // fill brought in (file_offset - window_offset) and has not handed out.
-int32_t reading_window_left(FILE *stream);
+// (The count itself is looked at inline; only an empty window goes to the
+// out-of-line recovery.)
+int32_t recovered_reading_window(FILE *stream);
+
+inline int32_t reading_window_left(FILE *stream) {
+    int32_t left = window_left(stream);
+    return left != 0 ? left : recovered_reading_window(stream);
+}
 
 // Drops what the window holds: an empty window at file_offset.
 inline void drop_window(FILE *stream) {
