@@ -154,5 +154,6 @@ extern "C" size_t fread(void *p, size_t size, size_t count, FILE *stream) {
     uint32_t wanted = (uint32_t)(size * count);
     if (wanted == 0) return 0;
     HeldStream held(stream);
-    return read_block(stream, p, wanted) / size;
+    uint32_t taken = read_block(stream, p, wanted);
+    return taken == wanted ? count : taken / size;
 }

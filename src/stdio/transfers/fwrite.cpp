@@ -150,5 +150,6 @@ extern "C" size_t fwrite(const void *p, size_t size, size_t count, FILE *stream)
     if (total == 0) return 0;
     HeldStream held(stream);
     if (put_into_window(stream, p, total)) return count;
-    return write_block(stream, p, total) / size;
+    uint32_t written = write_block(stream, p, total);
+    return written == total ? count : written / size;
 }
