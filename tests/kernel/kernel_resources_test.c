@@ -44,8 +44,10 @@ static void kernel_descriptors_are_out_of_reach(void)
     area_ident clone = clone_area("shared clone", &clone_address, ANY_ADDRESS, READ_AREA | WRITE_AREA, source);
     CHECK(source > 0 && clone > 0);
 
+    /* The program's table is the size the library tells. */
     int limit = first_refused_number();
-    CHECK(limit > 64);
+    CHECK_EQ(limit, getdtablesize());
+    CHECK_EQ(limit, (int)sysconf(_SC_OPEN_MAX));
     int numbers[] = {limit, limit + 1, limit + 100};
     for (unsigned i = 0; i < COUNT_OF(numbers); i++) {
         errno = 0;
@@ -74,6 +76,30 @@ static void kernel_descriptors_are_out_of_reach(void)
     CHECK_EQ(((volatile char *)source_address)[2 * 4096], 'y');
     delete_area(clone);
     delete_area(source);
+}
+
+/* Opening files fills the table from its lowest free number; past its last
+ * slot the next open, dup and pipe fail with "Too many open files" and leave
+ * nothing open behind. */
+static void a_full_table_refuses_more(void)
+{
+    harness_group("a full descriptor table");
+    int highest = -1, fd, fds[2];
+    while ((fd = open("/dev/null", O_RDONLY)) >= 0)
+        highest = fd;
+    CHECK_EQ(errno, EMFILE);
+    CHECK_EQ(highest, getdtablesize() - 1);
+    errno = 0;
+    CHECK_EQ(dup(0), -1);
+    CHECK_EQ(errno, EMFILE);
+    close(highest);
+    errno = 0;
+    CHECK_EQ(pipe(fds), -1);
+    CHECK_EQ(errno, EMFILE);
+    /* The failed pipe kept neither end: one slot is still free. */
+    CHECK_EQ(open("/dev/null", O_RDONLY), highest);
+    for (fd = 3; fd <= highest; fd++)
+        close(fd);
 }
 
 /* Numbers no descriptor can have are refused as every closed one is, by
@@ -197,6 +223,7 @@ int main(void)
 {
     kernel_descriptors_are_out_of_reach();
     negative_numbers_are_bad_descriptors();
+    a_full_table_refuses_more();
     read_ahead_belongs_to_the_directory();
     processor_time_in_fine_steps();
     return harness_finish();

@@ -20,6 +20,7 @@ constexpr int32_t smallest_floor = 64;
 }  // namespace
 
 int32_t descriptor_floor = 1024 - kernel_share;
+int32_t program_limit = program_table_size;
 
 void prepare_descriptors() {
     HostLimit limit{};
@@ -27,6 +28,7 @@ void prepare_descriptors() {
     int64_t current = limit.current > 0x7FFFFFFFu ? 0x7FFFFFFF : limit.current;
     int64_t floor = current >= 4 * kernel_share ? current - kernel_share : current * 3 / 4;
     descriptor_floor = (int32_t)(floor < smallest_floor ? smallest_floor : floor);
+    program_limit = descriptor_floor < program_table_size ? descriptor_floor : program_table_size;
 }
 
 long keep_for_kernel(long fd) {
@@ -38,7 +40,7 @@ long keep_for_kernel(long fd) {
 
 int32_t program_descriptor(long host_result) {
     if (host::failed(host_result)) return status_from_host(host_result);
-    if (host_result >= descriptor_floor) {
+    if (host_result >= program_limit) {
         host::close((int)host_result);
         return ERR_NO_MORE_FDS;
     }
