@@ -207,13 +207,14 @@ int32_t device_by_opening(const HostPath &place, const host::Statx &status) {
 
 }  // namespace
 
-int32_t device_of_place(const HostPath &place, const host::Statx &status) {
+int32_t device_of_place(const HostPath &place, const host::Statx &status, int opened) {
     const BootFolder &boot = boot_folder();
     bool same_host_volume = status.dev_major == boot.root.major && status.dev_minor == boot.root.minor;
     if (!boot.present || !same_host_volume) return device_number(status.dev_major, status.dev_minor);
     bool inside;
     if (decided_by_text(place, inside))
         return inside ? boot_device : device_number(status.dev_major, status.dev_minor);
+    if (opened >= 0) return device_of_node(opened, status);
     return device_by_opening(place, status);
 }
 
