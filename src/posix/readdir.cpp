@@ -12,27 +12,32 @@ namespace {
 
 constexpr uint32_t shortest_record = (offsetof(struct dirent, d_name) + 2 + 3) & ~3u;
 constexpr uint32_t longest_record = sizeof(struct dirent);
-static_assert(shortest_record >= 16, "a record is copied in chunks of 16 bytes");
+static_assert(shortest_record >= 24 + 4, "a record is longer than the part always copied");
 
-typedef char Chunk __attribute__((vector_size(16), may_alias, aligned(1)));
+// Eight bytes at a time: the emulator moves them through a vector register
+// as plainly as a word, where a sixteen-byte load costs it several times
+// as much.
+// (A double is moved bit for bit: no arithmetic touches it.)
+typedef double Eight __attribute__((may_alias, aligned(1)));
+inline void move_eight(unsigned char *to, const unsigned char *from) { *(Eight *)to = *(const Eight *)from; }
 
-inline void copy_chunk(unsigned char *to, const unsigned char *from) { *(Chunk *)to = *(const Chunk *)from; }
-
-// The chunks between the first and the last sixteen bytes of a record
-// longer than two chunks.
+// The pieces between the first 24 and the last eight bytes of a record
+// longer than 32 bytes.
 __attribute__((noinline)) void copy_middle(unsigned char *out, const unsigned char *in, uint32_t length) {
-    for (uint32_t at = 16; at < length - 16; at += 16) copy_chunk(out + at, in + at);
+    for (uint32_t at = 24; at < length - 8; at += 8) move_eight(out + at, in + at);
 }
 
 // Copies a record of `length` bytes (shortest_record up to longest_record)
-// sixteen bytes at a time: the first and the last sixteen bytes, which are
-// the whole of most records, then whole chunks between them, so nothing
-// past `length` is written.
+// eight bytes at a time: the first 24 and the last eight bytes, which are
+// the whole of most records, then the pieces between them, so nothing past
+// `length` is written.
 inline void copy_record(void *to, const void *from, uint32_t length) {
     auto *out = (unsigned char *)to;
     auto *in = (const unsigned char *)from;
-    copy_chunk(out, in);
-    copy_chunk(out + length - 16, in + length - 16);
+    move_eight(out, in);
+    move_eight(out + 8, in + 8);
+    move_eight(out + 16, in + 16);
+    move_eight(out + length - 8, in + length - 8);
     if (__builtin_expect(length > 32, 0)) copy_middle(out, in, length);
 }
 

@@ -303,7 +303,7 @@ int32_t convert_plain_run(PlainRun &run, const kernel::SharedEntryFacts &facts, 
 // `buffer`; returns how many, `used` advanced past them. The loop every
 // long listing spends its time in, so it keeps to the least work: the
 // facts all entries share are made once, and records are written in whole
-// chunks (convert_plain_entry).
+// pieces (convert_plain_entry).
 __attribute__((noinline)) int32_t hand_out_plain(DirectoryState &state, uint8_t *buffer, uint32_t size,
                                                  int32_t count, uint32_t &used) {
     if (state.host_root || size - used < kernel::plain_entry_slack) return 0;

@@ -85,11 +85,17 @@ inline void convert_entry(const host::Dirent64 &from, size_t name_length, const 
     record->d_reclen = (unsigned short)length;
     memcpy(record->d_name, from.name, name_length + 1);
 }
-// Sixteen bytes moved at once: the processor's vector registers, which the
-// emulator moves as plainly as words.
+// Sixteen bytes stored at once from a vector register, eight bytes moved
+// at once through one. The emulator stores a vector register as plainly as
+// a word, and loads eight bytes as plainly, but it loads sixteen bytes at
+// once several times slower: a record's shared facts are loaded once, and
+// what comes from the host is moved eight bytes at a time.
 typedef char EntryChunk __attribute__((vector_size(16), may_alias, aligned(1)));
 inline EntryChunk load_chunk(const void *from) { return *(const EntryChunk *)from; }
 inline void store_chunk(void *to, EntryChunk value) { *(EntryChunk *)to = value; }
+// (A double is moved bit for bit: no arithmetic touches it.)
+typedef double EntryEight __attribute__((may_alias, aligned(1)));
+inline void move_eight(void *to, const void *from) { *(EntryEight *)to = *(const EntryEight *)from; }
 
 // The facts every plain entry of a directory shares, laid out as they land
 // in each record: `head` holds the volumes (bytes 0-7) and `parent` the
@@ -105,13 +111,13 @@ inline SharedEntryFacts shared_entry_facts(int32_t device, uint64_t directory_in
 }
 
 // How far past the host record's length, counted from the system record's
-// start, convert_plain_entry may write: the name's last chunk reaches at
-// most 23 bytes further (the system's head is 7 bytes longer, a chunk
-// overshoots by up to 15 bytes, and the word cleared behind the NUL).
-constexpr size_t plain_entry_slack = 24;
+// start, convert_plain_entry may write: the system's head is 7 bytes
+// longer than the host's, and the name's last eight bytes reach up to 7
+// bytes past its NUL; the rest it writes lies closer.
+constexpr size_t plain_entry_slack = 16;
 // How far past a host record's end it may read: the rest of the name's
-// last chunk.
-constexpr size_t plain_entry_overread = 16;
+// last eight bytes.
+constexpr size_t plain_entry_overread = 8;
 
 // The length of a host entry's name, from the two words where its NUL can
 // lie: the record holds the name, its NUL and at most seven bytes of
@@ -133,7 +139,7 @@ inline size_t host_name_length_quickly(const host::Dirent64 &entry) {
 }
 
 // The same as convert_entry for an entry that carries the shared facts and
-// its own node number, in whole chunks: for callers that know that the
+// its own node number, in whole pieces: for callers that know that the
 // host record's length plus plain_entry_slack bytes may be written at `to`
 // and plain_entry_overread bytes read past the host's record. Bytes
 // written past the system record's end are left for the next record to
@@ -142,15 +148,14 @@ inline size_t convert_plain_entry(const host::Dirent64 &from, const SharedEntryF
     constexpr size_t name_offset = offsetof(kernel_dirent, d_name);
     size_t name_length = host_name_length_quickly(from);
     size_t length = entry_record_length(name_length);
-    // The volumes, then the host's first sixteen bytes (its node number
-    // lands in place, what follows it is overwritten), then the directory's
-    // node number.
+    // The volumes (and eight bytes the node number overwrites), the node
+    // number, the directory's node number (and eight bytes the name and
+    // the length overwrite), the name eight bytes at a time.
     store_chunk(to, facts.head);
-    store_chunk(to + offsetof(kernel_dirent, d_ino), load_chunk(&from.inode));
+    move_eight(to + offsetof(kernel_dirent, d_ino), &from.inode);
     store_chunk(to + offsetof(kernel_dirent, d_pino), facts.parent);
-    store_chunk(to + name_offset, load_chunk(from.name));
-    for (size_t at = 16; __builtin_expect(at <= name_length, 0); at += 16)
-        store_chunk(to + name_offset + at, load_chunk(from.name + at));
+    move_eight(to + name_offset, from.name);
+    for (size_t at = 8; at <= name_length; at += 8) move_eight(to + name_offset + at, from.name + at);
     // The NUL and the padding after it: one word, which may reach into the
     // next record's first bytes.
     __builtin_memset(to + name_offset + name_length, 0, 4);
