@@ -119,7 +119,7 @@ bool is_boot_parent(const BootFolder &boot, const char *full, size_t length) {
     return length == parent - 1 && memcmp(full, boot.canonical, length) == 0;
 }
 
-bool node_under_boot(const RememberedDirectory &directory, const char *name) {
+[[gnu::always_inline]] inline bool node_under_boot(const RememberedDirectory &directory, const char *name) {
     if (directory.under_boot) return true;
     return directory.holds_boot && compare_strings(name, boot_name(boot_folder())) == 0;
 }
