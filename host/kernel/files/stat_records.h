@@ -121,11 +121,13 @@ constexpr size_t plain_entry_overread = 8;
 
 // The length of a host entry's name, from the two words where its NUL can
 // lie: the record holds the name, its NUL and at most seven bytes of
-// padding after a 19-byte head. May read three bytes past a short record.
+// padding after a 19-byte head. A name is never empty, so in the shortest
+// record the first word from its second byte on holds the NUL. May read
+// three bytes past a short record.
 inline size_t host_name_length_quickly(const host::Dirent64 &entry) {
     constexpr uint32_t ones = 0x01010101u, highs = 0x80808080u;
     int32_t start = (int32_t)entry.record_length - 27;
-    if (start < 0) start = 0;
+    if (start < 1) start = 1;
     uint32_t word;
     __builtin_memcpy(&word, entry.name + start, 4);
     uint32_t zeros = (word - ones) & ~word & highs;
