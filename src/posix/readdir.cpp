@@ -16,8 +16,11 @@ static_assert(shortest_record >= 24 + 4, "a record is longer than the part alway
 
 // Eight bytes at a time: the emulator moves them through a vector register
 // as plainly as a word, where a sixteen-byte load costs it several times
-// as much.
-// (A double is moved bit for bit: no arithmetic touches it.)
+// as much. A double in a vector register is moved bit for bit (the x87
+// unit would quiet a signalling NaN's pattern).
+#ifndef __SSE2_MATH__
+#error "records are moved as doubles in vector registers"
+#endif
 typedef double Eight __attribute__((may_alias, aligned(1)));
 inline void move_eight(unsigned char *to, const unsigned char *from) { *(Eight *)to = *(const Eight *)from; }
 

@@ -93,7 +93,11 @@ inline void convert_entry(const host::Dirent64 &from, size_t name_length, const 
 typedef char EntryChunk __attribute__((vector_size(16), may_alias, aligned(1)));
 inline EntryChunk load_chunk(const void *from) { return *(const EntryChunk *)from; }
 inline void store_chunk(void *to, EntryChunk value) { *(EntryChunk *)to = value; }
-// (A double is moved bit for bit: no arithmetic touches it.)
+// A double in a vector register is moved bit for bit (the x87 unit would
+// quiet a signalling NaN's pattern).
+#ifndef __SSE2_MATH__
+#error "entries are moved as doubles in vector registers"
+#endif
 typedef double EntryEight __attribute__((may_alias, aligned(1)));
 inline void move_eight(void *to, const void *from) { *(EntryEight *)to = *(const EntryEight *)from; }
 
