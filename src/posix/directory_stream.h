@@ -13,16 +13,22 @@ namespace directory_stream {
 constexpr size_t read_ahead_size = 8192;
 
 struct Stream {
-    DIR record;     // what the caller holds; first, so a DIR * is a Stream *
+    DIR record;          // what the caller holds; first, so a DIR * is a Stream *
     uint32_t next;       // offset of the next entry not yet handed out
-    uint32_t remaining;  // entries read ahead and not yet handed out
-    alignas(8) uint8_t read_ahead[read_ahead_size];
+    int32_t remaining;   // entries read ahead and not yet handed out
+    alignas(16) uint8_t read_ahead[read_ahead_size];
+    // Behind the room: a record's worth of bytes, so that handing out an
+    // entry never reads outside the stream, whatever its length says.
+    uint8_t guard[sizeof(struct dirent)];
 };
 static_assert(offsetof(Stream, record) == 0, "a stream starts with the caller's record");
 
 inline Stream &of(DIR *record) { return *reinterpret_cast<Stream *>(record); }
 
 // Entries read ahead and not handed out are dropped (rewinding, a failure).
-inline void drop_read_ahead(Stream &stream) { stream.next = stream.remaining = 0; }
+inline void drop_read_ahead(Stream &stream) {
+    stream.next = 0;
+    stream.remaining = 0;
+}
 
 }  // namespace directory_stream

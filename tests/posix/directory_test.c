@@ -1,15 +1,17 @@
 /* Directory streams: every entry of a directory exactly once (also when it
  * has many), node numbers that match stat, the end leaving errno alone,
  * rewinding, kernel failures in errno, the entry record's layout as the
- * kernel stores it (names of every length, buffers of every size), the root
- * listing /boot as a mount point, and the host's mount points carrying the
- * mounted volume's root. */
+ * kernel stores it (names of every length, buffers of every size) and as
+ * readdir hands it out, the root listing /boot as a mount point, the host's
+ * mount points carrying the mounted volume's root, and listings through
+ * links naming the volume the links lead to. */
 #include "file_fixtures.h"
 #include "harness.h"
 #include "test_seam.h"
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <fs_info.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -310,6 +312,31 @@ static void records_of_every_length(void)
     }
     CHECK_EQ(failures, 0);
     CHECK_EQ(_kclosedir_(fd), 0);
+
+    /* The same records as readdir hands them out, in the stream's own
+     * entry buffer: whole, padded with zeros, the node number stat gives. */
+    DIR *directory = opendir(folder);
+    CHECK(directory != NULL);
+    struct dirent *entry;
+    struct stat status;
+    int total = 0;
+    failures = 0;
+    while (directory && (entry = readdir(directory)) != NULL) {
+        uint32_t length = (uint32_t)text_length(entry->d_name);
+        uint32_t record = (26 + length + 1 + 3) & ~3u;
+        const unsigned char *bytes = (const unsigned char *)entry;
+        failures += entry != &directory->ent || entry->d_reclen != record || !known_length(entry->d_name);
+        for (uint32_t at = 26 + length + 1; at < record; at++)
+            failures += bytes[at] != 0;
+        if (stat(join(path, folder, "/", entry->d_name), &status) != 0 || status.st_ino != entry->d_ino ||
+            status.st_dev != entry->d_dev)
+            failures++;
+        total++;
+    }
+    CHECK_EQ(failures, 0);
+    CHECK_EQ(total, NAME_COUNT + 2);
+    if (directory)
+        CHECK_EQ(closedir(directory), 0);
     for (int i = 0; i < NAME_COUNT; i++)
         CHECK_EQ(unlink(join(path, folder, "/", long_name(name, name_lengths[i]))), 0);
     CHECK_EQ(rmdir(folder), 0);
@@ -355,6 +382,75 @@ static void mount_points_in_listings(void)
     CHECK(entries_match_lstat(scratch) == 0);
 }
 
+/* Whether every entry of `path` but "." and ".." carries `device`, with
+ * `device` as its directory's volume too; -1 when it cannot be listed. */
+static int entries_on(const char *path, dev_t device)
+{
+    DIR *directory = opendir(path);
+    struct dirent *entry;
+    int fine = 1, count = 0;
+    if (!directory)
+        return -1;
+    while ((entry = readdir(directory)) != NULL) {
+        if (same_text(entry->d_name, ".") || same_text(entry->d_name, ".."))
+            continue;
+        fine &= entry->d_dev == device && entry->d_pdev == device;
+        count++;
+    }
+    closedir(directory);
+    return fine && count > 0;
+}
+
+/* A listing names the volume its folder lies on, links resolved: a link in
+ * a folder of the root volume that leads into /boot lists the boot volume,
+ * by a full name, a relative one and one with a trailing slash, and folders
+ * named relative to a current directory inside /boot are on it too. */
+static void listings_follow_links(void)
+{
+    char link_path[160], folder[160], file[200];
+    dev_t boot = dev_for_path("/boot");
+    dev_t root = dev_for_path("/");
+    harness_group("listings through links and relative names");
+    join(link_path, scratch, "/to-vesk", NULL);
+    join(folder, scratch, "/plain", NULL);
+    CHECK_EQ(symlink("/boot/vesk", link_path), 0);
+    CHECK_EQ(mkdir(folder, 0755), 0);
+    int fd = open(join(file, folder, "/inside", NULL), O_WRONLY | O_CREAT, 0644);
+    CHECK(fd >= 0);
+    close(fd);
+
+    CHECK_EQ(entries_on(link_path, boot), 1);
+    CHECK_EQ(entries_on(folder, root), 1);
+    CHECK_EQ(chdir(scratch), 0);
+    CHECK_EQ(entries_on("to-vesk", boot), 1);
+    CHECK_EQ(entries_on("to-vesk/", boot), 1);
+    CHECK_EQ(entries_on("plain", root), 1);
+    CHECK_EQ(chdir("/boot/vesk"), 0);
+    CHECK_EQ(entries_on("etc", boot), 1);
+    CHECK_EQ(entries_on(".", boot), 1);
+    CHECK_EQ(chdir("/"), 0);
+    /* A file, a link to it and a link that leads nowhere are no folders. */
+    char other_link[160];
+    join(other_link, scratch, "/to-file", NULL);
+    CHECK_EQ(symlink(file, other_link), 0);
+    errno = ERRNO_UNTOUCHED;
+    CHECK(opendir(file) == NULL);
+    CHECK_EQ(errno, ENOTDIR);
+    errno = ERRNO_UNTOUCHED;
+    CHECK(opendir(other_link) == NULL);
+    CHECK_EQ(errno, ENOTDIR);
+    CHECK_EQ(unlink(other_link), 0);
+    CHECK_EQ(symlink("missing-target", other_link), 0);
+    errno = ERRNO_UNTOUCHED;
+    CHECK(opendir(other_link) == NULL);
+    CHECK_EQ(errno, ENOENT);
+    CHECK_EQ(unlink(other_link), 0);
+
+    CHECK_EQ(unlink(file), 0);
+    CHECK_EQ(rmdir(folder), 0);
+    CHECK_EQ(unlink(link_path), 0);
+}
+
 static void remove_files(void)
 {
     char name[8], path[160];
@@ -372,6 +468,7 @@ int main(void)
     the_root_lists_boot();
     records_of_every_length();
     mount_points_in_listings();
+    listings_follow_links();
     remove_files();
     CHECK_EQ(rmdir(scratch), 0);
     return harness_finish();

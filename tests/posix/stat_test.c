@@ -365,6 +365,69 @@ static void paths_at_the_end_of_memory(void)
     CHECK_EQ(chdir("/"), 0);
 }
 
+/* Paths read across a page boundary at every position of the text, and
+ * paths at the kernel's length limit: 1279 characters reach the host
+ * (which does not find them), 1280 are too long, wherever they lie. */
+static void paths_across_pages_and_at_the_limit(void)
+{
+    static const char *const texts[] = {"sub/inner", "edge", "sub/./inner", "sub/../edge", "missing/x"};
+    static char long_text[1400];
+    char *memory = NULL;
+    struct stat expected, found;
+    harness_group("paths across pages and at the length limit");
+    CHECK_EQ(chdir(scratch), 0);
+    int fd = open("edge", O_WRONLY | O_CREAT, 0644);
+    CHECK(fd >= 0);
+    close(fd);
+    CHECK_EQ(mkdir("sub", 0755), 0);
+    CHECK_EQ(mkdir("sub/inner", 0755), 0);
+    area_ident area = create_area("path pages", (void **)&memory, ANY_ADDRESS, 8192, NO_LOCK,
+                                  READ_AREA | WRITE_AREA);
+    CHECK(area > 0);
+    int differences = 0;
+    for (size_t i = 0; area > 0 && i < sizeof texts / sizeof texts[0]; i++) {
+        size_t length = text_length(texts[i]);
+        int wanted = stat(texts[i], &expected);
+        for (size_t before = 0; before <= length; before++) {
+            char *text = memory + 4096 - before;
+            join(text, texts[i], NULL, NULL);
+            int result = stat(text, &found);
+            differences += result != wanted || (wanted == 0 && found.st_ino != expected.st_ino);
+        }
+    }
+    CHECK_EQ(differences, 0);
+
+    /* Components of 9 characters and a separator, cut to the length. */
+    for (size_t i = 0; i < sizeof long_text - 1; i++)
+        long_text[i] = i % 10 == 9 ? '/' : 'x';
+    struct {
+        size_t length;
+        int error;
+    } limits[] = {{1279, ENOENT}, {1280, ENAMETOOLONG}, {1300, ENAMETOOLONG}};
+    for (size_t i = 0; i < sizeof limits / sizeof limits[0]; i++) {
+        long_text[limits[i].length] = 0;
+        if (long_text[limits[i].length - 1] == '/')
+            long_text[limits[i].length - 1] = 'x';
+        errno = 0;
+        CHECK_EQ(stat(long_text, &found), -1);
+        CHECK_EQ(errno, limits[i].error);
+        if (area > 0) {
+            char *text = memory + 8192 - (limits[i].length + 1);
+            join(text, long_text, NULL, NULL);
+            errno = 0;
+            CHECK_EQ(stat(text, &found), -1);
+            CHECK_EQ(errno, limits[i].error);
+        }
+        long_text[limits[i].length] = limits[i].length % 10 == 9 ? '/' : 'x';
+    }
+    if (area > 0)
+        CHECK_EQ(delete_area(area), 0);
+    CHECK_EQ(rmdir("sub/inner"), 0);
+    CHECK_EQ(rmdir("sub"), 0);
+    CHECK_EQ(unlink("edge"), 0);
+    CHECK_EQ(chdir("/"), 0);
+}
+
 int main(void)
 {
     unique_name(scratch, "/tmp/tessera-stat-");
@@ -379,6 +442,7 @@ int main(void)
     dev_for_path_reports_raw_codes();
     volumes_follow_links_and_changed_names();
     paths_at_the_end_of_memory();
+    paths_across_pages_and_at_the_limit();
     spellings_of_mounted_folders();
     CHECK_EQ(unlink(file), 0);
     CHECK_EQ(rmdir(scratch), 0);

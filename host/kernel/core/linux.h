@@ -60,8 +60,8 @@ extern "C" long linux_call6(long nr, long a, long b, long c, long d, long e, lon
 inline bool failed(long result) { return (unsigned long)result > (unsigned long)-4096; }
 
 // Linux errno values the kernel looks at by name.
-enum Errno { eperm = 1, enoent = 2, eintr = 4, eagain = 11, enomem = 12, eexist = 17,
-             einval = 22, enosys = 38, etimedout = 110 };
+enum Errno { eperm = 1, enoent = 2, eintr = 4, eagain = 11, enomem = 12, eexist = 17, enotdir = 20,
+             einval = 22, enosys = 38, eloop = 40, etimedout = 110 };
 
 // open flags
 enum : long {

@@ -13,13 +13,15 @@
 // no such entry), ".." in the boot folder's root is the root, and an entry
 // on which a host volume is mounted carries that volume's root. Only in the
 // directories that the host's mount list names as holding mount points
-// (files/mount_points) is a subdirectory asked for its status.
+// (files/mount_points) is a subdirectory asked for its status, and the
+// host's mount list is looked at only when a listing meets a subdirectory.
 #include "core/errors.h"
 #include "core/linux.h"
 #include "files/linux_files.h"
 #include "files/descriptors.h"
 #include "files/directories.h"
 #include "files/mount_points.h"
+#include "files/node_volumes.h"
 #include "files/paths.h"
 #include "files/stat_records.h"
 #include "core/support.h"
@@ -32,9 +34,13 @@ using kernel::NodeIdentity;
 constexpr int tracked_descriptors = 1024;
 constexpr uint32_t small_batch = 4096;
 constexpr uint32_t large_batch = 32768;
-constexpr uint32_t batch_slack = 8;
-// The longest record of a listing: a name of 255 characters.
-constexpr uint32_t max_record_length = 284;
+// The last bytes of a batch stay free: convert_plain_entry may read them.
+constexpr uint32_t batch_slack = kernel::plain_entry_overread;
+
+// Whether a host volume may be mounted on a subdirectory: asked of the
+// mount table when the listing first meets a subdirectory, for most
+// listings of files meet none.
+enum class MountPoints : uint8_t { unknown, none, possible };
 
 struct DirectoryState {
     bool open;          // opened by _kopendir_
@@ -42,7 +48,7 @@ struct DirectoryState {
     bool boot_root;     // the boot folder's root: its ".." is the root
     bool boot_listed;   // "boot" handed out since the start or the last rewind
     bool boot_parent;   // the boot folder's parent: an entry is the boot folder
-    bool mount_parent;  // a host volume may be mounted on a subdirectory
+    MountPoints mount_parent;  // a host volume may be mounted on a subdirectory
     bool end_seen;      // the host reported the end after the last entry handed out
     uint64_t boot_inode;  // the boot folder's root, as the host numbers it
     int32_t device;     // the directory's volume
@@ -57,7 +63,10 @@ struct DirectoryState {
 
 DirectoryState states[tracked_descriptors];
 
-int32_t describe(int fd, DirectoryState &state) {
+// Describes the directory `fd` is open on; `place`, when given, is the path
+// it was opened by, a link at its end not followed, which may tell its
+// volume without a look at the descriptor's full path.
+int32_t describe(int fd, DirectoryState &state, const kernel::HostPath *place = nullptr) {
     host::Statx status{};
     long result = host::statx(fd, "", host::at_empty_path, &status);
     if (host::failed(result)) return kernel::status_from_host(result);
@@ -69,12 +78,12 @@ int32_t describe(int fd, DirectoryState &state) {
     state.batch_length = state.batch_next = 0;
     state.large = nullptr;
     state.node = kernel::identity_of(status);
-    state.device = kernel::device_of_node(fd, status);
+    state.device = place ? kernel::device_of_place(*place, status, fd) : kernel::device_of_node(fd, status);
     state.host_root = kernel::same_node(state.node, kernel::host_root());
     state.boot_root = boot.present && kernel::same_node(state.node, boot.root);
     state.boot_inode = boot.root.inode;
     state.boot_parent = boot.present && kernel::same_node(state.node, boot.parent);
-    state.mount_parent = kernel::may_hold_mount_points(state.node);
+    state.mount_parent = MountPoints::unknown;
     return 0;
 }
 
@@ -149,7 +158,6 @@ int32_t peek_entry(int fd, DirectoryState &state, PendingEntry &pending) {
                 return 0;
             }
             grow_batch(state);
-            // The last bytes stay free: copy_entry may read a word past a name.
             uint32_t capacity = (state.large ? large_batch : small_batch) - batch_slack;
             long result = host::call(host::nr_getdents64, fd, (long)batch_of(state), (long)capacity);
             if (host::failed(result)) return kernel::status_from_host(result);
@@ -176,13 +184,17 @@ int32_t seek_past(int fd, const host::Dirent64 &entry) {
     return host::failed(result) ? kernel::status_from_host(result) : 0;
 }
 
+inline bool may_be_directory(const host::Dirent64 &entry) {
+    return entry.type == host::dt_directory || entry.type == host::dt_unknown;
+}
+
 // Whether the system reports an entry differently from the host: a dotted
 // name, an entry of the root or of the boot folder's parent, or a
 // subdirectory where volumes are mounted. Most entries are none of these.
 inline bool may_be_special(const DirectoryState &state, const host::Dirent64 &entry) {
     if (entry.name[0] == '.' || state.host_root) return true;
     if (state.boot_parent && entry.inode == state.boot_inode) return true;
-    return state.mount_parent && (entry.type == host::dt_directory || entry.type == host::dt_unknown);
+    return state.mount_parent != MountPoints::none && may_be_directory(entry);
 }
 
 // The device and node number the system reports for an entry that may be
@@ -209,7 +221,9 @@ __attribute__((noinline)) kernel::EntryFacts special_facts(int fd, DirectoryStat
         facts.device = kernel::boot_device;  // the boot folder seen from its host parent
         return facts;
     }
-    if (state.mount_parent && (entry.type == host::dt_directory || entry.type == host::dt_unknown)) {
+    if (state.mount_parent == MountPoints::unknown && may_be_directory(entry))
+        state.mount_parent = kernel::may_hold_mount_points(state.node) ? MountPoints::possible : MountPoints::none;
+    if (state.mount_parent == MountPoints::possible && may_be_directory(entry)) {
         // A host volume mounted here: the entry is that volume's root.
         host::Statx status{};
         if (!host::failed(host::statx(fd, entry.name, host::at_symlink_nofollow, &status)) &&
@@ -232,41 +246,82 @@ const host::Dirent64 &boot_entry(PendingEntry &pending) {
     return *entry;
 }
 
+// A run of plain entries to convert: from `next` up to `end` in the batch,
+// into `out` while a record fits before `limit` (the buffer's end less
+// plain_entry_slack), at most `left` of them.
+struct PlainRun {
+    const uint8_t *next;
+    const uint8_t *end;
+    uint8_t *out;
+    const uint8_t *limit;
+    int32_t left;
+};
+
+// The shortest record convert_plain_entry writes: a name of one character.
+constexpr uint32_t shortest_record = 28;
+
+// Converts the run's entries up to the first that may be special: a dotted
+// name always; an entry with the boot folder's node number where the
+// directory is the boot folder's parent (`boot_parent`); a subdirectory
+// where one may carry a mounted volume (`watch_directories`). Each kind of
+// directory gets a loop of its own with only the checks it needs; the
+// count is watched only where it may end the run before the buffer does
+// (`counted`).
+template <bool boot_parent, bool watch_directories, bool counted>
+int32_t convert_plain_run(PlainRun &run, const kernel::SharedEntryFacts &facts, uint64_t boot_inode) {
+    const uint8_t *next = run.next;
+    uint8_t *out = run.out;
+    int32_t converted = 0;
+    while (next < run.end) {
+        if (counted && converted == run.left) break;
+        const auto &entry = *(const host::Dirent64 *)next;
+        if (entry.name[0] == '.') break;
+        if (boot_parent && entry.inode == boot_inode) break;
+        if (watch_directories && may_be_directory(entry)) break;
+        uint32_t length = entry.record_length;
+        // Near the buffer's end the exact conversion takes over.
+        if (out + length > run.limit) break;
+        out += kernel::convert_plain_entry(entry, facts, out);
+        next += length;
+        converted++;
+    }
+    run.next = next;
+    run.out = out;
+    return converted;
+}
+
+template <bool boot_parent, bool watch_directories>
+int32_t convert_plain_run(PlainRun &run, const kernel::SharedEntryFacts &facts, uint64_t boot_inode) {
+    // Every record takes shortest_record bytes or more below the limit.
+    bool counted = (uint32_t)(run.limit - run.out) / shortest_record >= (uint32_t)run.left;
+    return counted ? convert_plain_run<boot_parent, watch_directories, true>(run, facts, boot_inode)
+                   : convert_plain_run<boot_parent, watch_directories, false>(run, facts, boot_inode);
+}
+
 // Hands out the plain entries (none of may_be_special's) that lie ready in
 // the stream's batch, up to the first other one, `count` entries or a full
 // `buffer`; returns how many, `used` advanced past them. The loop every
-// long listing spends its time in, so it keeps to the least work: names are
-// moved a word at a time (see copy_entry).
+// long listing spends its time in, so it keeps to the least work: the
+// facts all entries share are made once, and records are written in whole
+// pieces (convert_plain_entry).
 __attribute__((noinline)) int32_t hand_out_plain(DirectoryState &state, uint8_t *buffer, uint32_t size,
                                                  int32_t count, uint32_t &used) {
-    // The stream's facts in locals: the records written may alias anything.
-    if (state.host_root) return 0;
+    if (state.host_root || size - used < kernel::plain_entry_slack) return 0;
     const uint8_t *batch = batch_of(state);
-    uint32_t next = state.batch_next;
-    const uint32_t end = state.batch_length;
-    const bool boot_parent = state.boot_parent, mount_parent = state.mount_parent;
-    const uint64_t boot_inode = state.boot_inode;
-    const kernel::EntryFacts directory{state.device, 0, state.device, state.node.inode};
-    uint32_t at = used;
-    int32_t stored = 0;
-    while (stored < count && next < end) {
-        const auto &entry = *(const host::Dirent64 *)(batch + next);
-        if (entry.name[0] == '.' || (boot_parent && entry.inode == boot_inode)) break;
-        if (mount_parent && (entry.type == host::dt_directory || entry.type == host::dt_unknown)) break;
-        if (at + max_record_length + 4 > size) {
-            // Near the end of the buffer: the host's record bounds the name.
-            uint32_t longest = entry.record_length - (uint32_t)offsetof(host::Dirent64, name) - 1;
-            if (longest > 255 || at + kernel::entry_record_length(longest) + 4 > size) break;
-        }
-        kernel::EntryFacts facts = directory;
-        facts.inode = entry.inode;
-        at += (uint32_t)kernel::copy_entry(entry, facts, buffer + at);
-        next += entry.record_length;
-        stored++;
-    }
-    state.batch_next = next;
-    used = at;
-    return stored;
+    PlainRun run{batch + state.batch_next, batch + state.batch_length, buffer + used,
+                 buffer + size - kernel::plain_entry_slack, count};
+    const kernel::SharedEntryFacts facts = kernel::shared_entry_facts(state.device, state.node.inode);
+    bool watch = state.mount_parent != MountPoints::none;
+    int32_t converted;
+    if (state.boot_parent)
+        converted = watch ? convert_plain_run<true, true>(run, facts, state.boot_inode)
+                          : convert_plain_run<true, false>(run, facts, state.boot_inode);
+    else
+        converted = watch ? convert_plain_run<false, true>(run, facts, 0)
+                          : convert_plain_run<false, false>(run, facts, 0);
+    state.batch_next = (uint32_t)(run.next - batch);
+    used = (uint32_t)(run.out - buffer);
+    return converted;
 }
 
 }  // namespace
@@ -279,20 +334,30 @@ extern "C" {
 int32_t kcall__kopendir_(int32_t base, const char *path, int32_t reserved) {
     if (reserved != 0) return ERR_BAD_VALUE;
     kernel::HostPath place;
+    const kernel::HostPath *named = nullptr;
+    long flags = host::o_rdonly | host::o_directory | host::o_cloexec | host::o_largefile;
+    long result;
     if (path) {
         int32_t status = kernel::resolve_path(base, path, place);
         if (status < 0) return status;
+        // A directory that is no link is described by the path that named
+        // it; a link (refused with "not a directory" or "too many links")
+        // is opened again, followed.
+        result = host::call(host::nr_openat, place.directory, (long)place.path, flags | host::o_nofollow);
+        if (result == -host::enotdir || result == -host::eloop)
+            result = host::call(host::nr_openat, place.directory, (long)place.path, flags);
+        else
+            named = &place;
     } else {
         place.directory = base;
         memcpy(place.path, ".", 2);
+        result = host::call(host::nr_openat, place.directory, (long)place.path, flags);
     }
-    int32_t fd = kernel::program_descriptor(host::call(host::nr_openat, place.directory, (long)place.path,
-                                                       host::o_rdonly | host::o_directory | host::o_cloexec |
-                                                       host::o_largefile));
+    int32_t fd = kernel::program_descriptor(result);
     if (fd < 0) return fd;
     DirectoryState untracked;
     DirectoryState &state = fd < tracked_descriptors ? states[fd] : untracked;
-    int32_t status = describe((int)fd, state);
+    int32_t status = describe((int)fd, state, named);
     if (status < 0) {
         host::close((int)fd);
         return status;
@@ -369,7 +434,7 @@ int32_t kcall__krewinddir_(int32_t fd) {
         state->boot_listed = false;
         state->end_seen = false;
         state->batch_length = state->batch_next = 0;
-        state->mount_parent = kernel::may_hold_mount_points(state->node);
+        state->mount_parent = MountPoints::unknown;
     }
     return 0;
 }

@@ -119,7 +119,7 @@ bool is_boot_parent(const BootFolder &boot, const char *full, size_t length) {
     return length == parent - 1 && memcmp(full, boot.canonical, length) == 0;
 }
 
-bool node_under_boot(const RememberedDirectory &directory, const char *name) {
+[[gnu::always_inline]] inline bool node_under_boot(const RememberedDirectory &directory, const char *name) {
     if (directory.under_boot) return true;
     return directory.holds_boot && compare_strings(name, boot_name(boot_folder())) == 0;
 }
@@ -207,13 +207,14 @@ int32_t device_by_opening(const HostPath &place, const host::Statx &status) {
 
 }  // namespace
 
-int32_t device_of_place(const HostPath &place, const host::Statx &status) {
+int32_t device_of_place(const HostPath &place, const host::Statx &status, int opened) {
     const BootFolder &boot = boot_folder();
     bool same_host_volume = status.dev_major == boot.root.major && status.dev_minor == boot.root.minor;
     if (!boot.present || !same_host_volume) return device_number(status.dev_major, status.dev_minor);
     bool inside;
     if (decided_by_text(place, inside))
         return inside ? boot_device : device_number(status.dev_major, status.dev_minor);
+    if (opened >= 0) return device_of_node(opened, status);
     return device_by_opening(place, status);
 }
 

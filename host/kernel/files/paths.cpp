@@ -173,7 +173,8 @@ size_t root_climb(const HostPath &place) {
 }
 
 // Most paths have no ".." and do not start with "boot" (nor, when
-// absolute, with "pipe"): they reach the host as they are. Copies such a path in one pass, which
+// absolute, with "pipe"): they reach the host as they are. Copies such a
+// path in one pass, which
 // also finds out whether it is one, and whether it is plain (no "."
 // component, no trailing separator: see HostPath); false: the mount table
 // has to look.
@@ -187,48 +188,71 @@ bool copied_as_is(const char *path, HostPath &out, int32_t &status) {
         if (names_pipe_folder(first, &rest)) return false;
         out.directory = host::at_fdcwd;
     }
-    constexpr size_t page_size = 4096;
-    const size_t last_word = (size_t)host_path_capacity - 4;
+    // Four characters at a time up to the first separator or the end,
+    // while a word lies inside the page and the capacity; the characters
+    // between such stops one at a time. A word is read only where it lies
+    // in one page, for the page after the text's end may not be there.
+    constexpr uintptr_t page_size = 4096;
+    constexpr size_t last = (size_t)host_path_capacity - 1;  // the last byte that fits
+    const char *in = path;
+    char *to = out.path;
     size_t component = 0;
     bool dotted = false;
-    for (size_t i = 0;;) {
-        char c;
-        // Four characters at a time, up to the first separator or the end;
-        // a word is read only where it lies in one page, for the page after
-        // the text's end may not be there.
-        if (i <= last_word && ((uintptr_t)(path + i) % page_size) <= page_size - 4) {
+    // Where words stop: the page's end or the capacity, whichever is first.
+    auto stop_after = [path](const char *at) {
+        size_t in_page = page_size - ((uintptr_t)at & (page_size - 1));
+        size_t room = last + 1 - (size_t)(at - path);
+        return at + (in_page < room ? in_page : room);
+    };
+    const char *word_stop = stop_after(in);
+    for (;;) {
+        uint32_t found = 0;
+        while (in + 4 <= word_stop) {
             uint32_t word;
-            __builtin_memcpy(&word, path + i, 4);
-            __builtin_memcpy(out.path + i, &word, 4);
+            __builtin_memcpy(&word, in, 4);
+            __builtin_memcpy(to, &word, 4);
             uint32_t slashes = word ^ byte_slashes;
-            uint32_t found = ((word - byte_ones) & ~word & byte_highs) | ((slashes - byte_ones) & ~slashes & byte_highs);
-            if (!found) {
-                i += 4;
-                continue;
-            }
+            found = (((word - byte_ones) & ~word) | ((slashes - byte_ones) & ~slashes)) & byte_highs;
+            if (found) break;
+            in += 4;
+            to += 4;
+        }
+        char c;
+        if (found) {
             // The lowest flag of each test marks its first byte exactly.
-            i += (size_t)__builtin_ctz(found) / 8;
-            c = path[i];
+            size_t offset = (size_t)__builtin_ctz(found) / 8;
+            in += offset;
+            to += offset;
+            c = *in;
         } else {
-            if (i >= (size_t)host_path_capacity) {
+            // The last bytes before a page's end or the capacity.
+            if ((size_t)(in - path) > last) {
                 status = ERR_NAME_TOO_LONG;
                 return true;
             }
-            c = path[i];
-            out.path[i] = c;
+            c = *in;
+            *to = c;
             if (c != '/' && c != 0) {
-                i++;
+                in++;
+                to++;
+                if (in == word_stop) word_stop = stop_after(in);
                 continue;
             }
         }
-        size_t length = i - component;
-        if (length == 2 && path[component] == '.' && path[component + 1] == '.') return false;
-        dotted |= length == 1 && path[component] == '.';
+        size_t end = (size_t)(in - path);
+        size_t length = end - component;
+        if (length <= 2) {
+            if (length == 2 && path[component] == '.' && path[component + 1] == '.') return false;
+            dotted |= length == 1 && path[component] == '.';
+        }
         if (c == 0) {
             out.plain_name = dotted || length == 0 ? -1 : (int32_t)component;
             break;
         }
-        component = ++i;
+        in++;
+        to++;
+        component = end + 1;
+        if (in == word_stop) word_stop = stop_after(in);
     }
     status = 0;
     return true;
