@@ -14,13 +14,17 @@ port_parts="po ."
 # getprogname, which the layer would otherwise make from the stream record
 # or the start-up words of systems it knows by name, come from
 # ports/sed/system.h (given to make: it includes the build's configuration
-# header first, which configure's own checks must not see).
+# header first, which configure's own checks must not see). Two facts the
+# layer cannot know of an unknown system, and would otherwise wrap every
+# free and allocation for: free leaves errno alone, and no block can be
+# larger than PTRDIFF_MAX (the program's whole range is under 2 GiB).
 port_settings() {
     [ "$PORT_LIBRARY" = tessera ] || return 0
     printf '%s\n' gl_cv_socklen_t_equiv=int \
         gl_cv_func___fpending=yes ac_cv_have_decl___fpending=yes ac_cv_func___fwriting=yes \
         ac_cv_func_getprogname=yes ac_cv_have_decl_getprogname=yes \
-        ac_cv_func_isblank=yes ac_cv_have_decl_isblank=yes
+        ac_cv_func_isblank=yes ac_cv_have_decl_isblank=yes \
+        gl_cv_func_free_preserves_errno=yes gl_cv_malloc_ptrdiff=yes
 }
 
 port_flags() {

@@ -17,8 +17,9 @@ struct Stream {
     uint32_t next;       // offset of the next entry not yet handed out
     int32_t remaining;   // entries read ahead and not yet handed out
     alignas(16) uint8_t read_ahead[read_ahead_size];
-    // Behind the room: a record's worth of bytes, so that handing out an
-    // entry never reads outside the stream, whatever its length says.
+    // Behind the room: a record's worth of bytes, so that looking at the
+    // length of an entry the count promises never reads outside the
+    // stream, even when the room's records are not what the kernel wrote.
     uint8_t guard[sizeof(struct dirent)];
 };
 static_assert(offsetof(Stream, record) == 0, "a stream starts with the caller's record");

@@ -53,7 +53,8 @@ inline struct dirent *next_read_ahead(DIR *directory) {
     if (--stream.remaining < 0) return nullptr;
     const uint8_t *entry = stream.read_ahead + stream.next;
     uint32_t length = ((const struct dirent *)entry)->d_reclen;
-    if (length < shortest_record || length > longest_record) return nullptr;
+    if (length < shortest_record || length > longest_record || stream.next + length > sizeof stream.read_ahead)
+        return nullptr;
     stream.next += length;
     copy_record(&directory->ent, entry, length);
     return &directory->ent;
