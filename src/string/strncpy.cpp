@@ -21,39 +21,29 @@ uint32_t cleared_from_first_zero(uint32_t word, uint32_t zeros) {
     return word & ((first >> 7) - 1);
 }
 
+// Stores a source word at `to`, with its bytes from the NUL on cleared when
+// it holds the NUL; true when it did.
+inline bool store_word_up_to_nul(char *to, uint32_t word) {
+    uint32_t zeros = zero_bytes(word);
+    store(to, zeros ? cleared_from_first_zero(word, zeros) : word);
+    return zeros != 0;
+}
+
 // Copies the source into `to` up to the limit; returns how many bytes of
 // `to` are written, counting a NUL-cleared word or the NUL itself, after
-// which the rest is padding.
+// which the rest is padding. A source word is loaded only after the one
+// before it showed no NUL: it may lie on the next page, past the string.
 size_t copy_until_padding(char *to, const char *from, size_t limit) {
     size_t index = 0;
     for (; index < limit && !is_aligned(from + index); index++)
         if ((to[index] = from[index]) == 0) return index + 1;
     for (; limit - index >= 2 * word_size; index += 2 * word_size) {
-        // The second word is loaded only after the first shows no NUL: it
-        // may lie on the next page, past the string's end.
-        uint32_t low = load_aligned(from + index);
-        uint32_t low_zeros = zero_bytes(low);
-        if (low_zeros) {
-            store(to + index, cleared_from_first_zero(low, low_zeros));
-            return index + word_size;
-        }
-        store(to + index, low);
-        uint32_t high = load_aligned(from + index + word_size);
-        uint32_t high_zeros = zero_bytes(high);
-        if (high_zeros) {
-            store(to + index + word_size, cleared_from_first_zero(high, high_zeros));
+        if (store_word_up_to_nul(to + index, load_aligned(from + index))) return index + word_size;
+        if (store_word_up_to_nul(to + index + word_size, load_aligned(from + index + word_size)))
             return index + 2 * word_size;
-        }
-        store(to + index + word_size, high);
     }
     if (limit - index >= word_size) {
-        uint32_t word = load_aligned(from + index);
-        uint32_t zeros = zero_bytes(word);
-        if (zeros) {
-            store(to + index, cleared_from_first_zero(word, zeros));
-            return index + word_size;
-        }
-        store(to + index, word);
+        if (store_word_up_to_nul(to + index, load_aligned(from + index))) return index + word_size;
         index += word_size;
     }
     for (; index < limit; index++)

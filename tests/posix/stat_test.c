@@ -320,6 +320,26 @@ static void spellings_of_mounted_folders(void)
     CHECK_EQ(errno, ENOENT);
 }
 
+/* The scratch folder as the current one, holding a file "edge" and the
+ * folders "sub" and "sub/inner"; and the way back. */
+static void enter_edge_fixture(void)
+{
+    CHECK_EQ(chdir(scratch), 0);
+    int fd = open("edge", O_WRONLY | O_CREAT, 0644);
+    CHECK(fd >= 0);
+    close(fd);
+    CHECK_EQ(mkdir("sub", 0755), 0);
+    CHECK_EQ(mkdir("sub/inner", 0755), 0);
+}
+
+static void leave_edge_fixture(void)
+{
+    CHECK_EQ(rmdir("sub/inner"), 0);
+    CHECK_EQ(rmdir("sub"), 0);
+    CHECK_EQ(unlink("edge"), 0);
+    CHECK_EQ(chdir("/"), 0);
+}
+
 /* Paths whose text ends at the last byte of the memory that holds it: the
  * kernel reads a path a word at a time, never past the page of its end.
  * Each text gives the same answer there as from the stack. */
@@ -332,12 +352,7 @@ static void paths_at_the_end_of_memory(void)
     char *memory = NULL;
     struct stat expected, found;
     harness_group("paths that end where memory ends");
-    CHECK_EQ(chdir(scratch), 0);
-    int fd = open("edge", O_WRONLY | O_CREAT, 0644);
-    CHECK(fd >= 0);
-    close(fd);
-    CHECK_EQ(mkdir("sub", 0755), 0);
-    CHECK_EQ(mkdir("sub/inner", 0755), 0);
+    enter_edge_fixture();
     /* Two free pages found, then only the first of them taken: what
      * follows it is not there. */
     area_ident area = create_area("path edge", (void **)&memory, ANY_ADDRESS, 8192, NO_LOCK,
@@ -359,10 +374,7 @@ static void paths_at_the_end_of_memory(void)
     }
     if (area > 0)
         CHECK_EQ(delete_area(area), 0);
-    CHECK_EQ(rmdir("sub/inner"), 0);
-    CHECK_EQ(rmdir("sub"), 0);
-    CHECK_EQ(unlink("edge"), 0);
-    CHECK_EQ(chdir("/"), 0);
+    leave_edge_fixture();
 }
 
 /* Paths read across a page boundary at every position of the text, and
@@ -375,12 +387,7 @@ static void paths_across_pages_and_at_the_limit(void)
     char *memory = NULL;
     struct stat expected, found;
     harness_group("paths across pages and at the length limit");
-    CHECK_EQ(chdir(scratch), 0);
-    int fd = open("edge", O_WRONLY | O_CREAT, 0644);
-    CHECK(fd >= 0);
-    close(fd);
-    CHECK_EQ(mkdir("sub", 0755), 0);
-    CHECK_EQ(mkdir("sub/inner", 0755), 0);
+    enter_edge_fixture();
     area_ident area = create_area("path pages", (void **)&memory, ANY_ADDRESS, 8192, NO_LOCK,
                                   READ_AREA | WRITE_AREA);
     CHECK(area > 0);
@@ -422,10 +429,7 @@ static void paths_across_pages_and_at_the_limit(void)
     }
     if (area > 0)
         CHECK_EQ(delete_area(area), 0);
-    CHECK_EQ(rmdir("sub/inner"), 0);
-    CHECK_EQ(rmdir("sub"), 0);
-    CHECK_EQ(unlink("edge"), 0);
-    CHECK_EQ(chdir("/"), 0);
+    leave_edge_fixture();
 }
 
 int main(void)
