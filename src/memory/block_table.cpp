@@ -1,6 +1,7 @@
 // The block table: its first construction, its growth, and the core that
 // the heap obtains through the operations table.
 #include "memory/heap.h"
+#include "memory/free_run_index.h"
 
 namespace heap {
 
@@ -58,6 +59,7 @@ bool grow_table(heap_descriptor *heap, heap_operations *table, uint32_t needed) 
     heap->chunks_used += 1;
     free_run(heap, table, old_index, old_blocks);
     heap->table_capacity = new_capacity;
+    if (indexed(heap)) build_index(heap);
     return true;
 }
 

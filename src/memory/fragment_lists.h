@@ -65,9 +65,10 @@ __attribute__((regparm(3))) void free_last_fragment(heap_descriptor *heap, heap_
 
 // The main heap's deferred give-back (deferred_give_back.h). The block
 // that may be waiting (index 0: none) waits while its entry says that all
-// its fragments are free, which no other block's entry ever says; `alone`
-// tells whether it would become a free run of its own, else it joins the
-// free run right above it.
+// its fragments are free, which no other block's entry ever says; its
+// fragments are then in no list. `alone` tells whether it would become a
+// free run of its own, else it joins the free run right above it. The
+// record outlives the block's waiting when the block is taken back.
 struct DeferredBlock {
     uint32_t index;
     uint32_t shift;
@@ -78,10 +79,62 @@ extern DeferredBlock deferred_block;
 // freed last (counted, not linked): true when the block waits, false when it
 // is to be given back now.
 __attribute__((regparm(3))) bool defer_fresh_block(BlockEntry &entry, uint32_t index, uint32_t address);
-// The waiting block, cut afresh into fragments of 2^shift (whose list is
-// empty) as a block taken from the free runs is cut, fragment 0 handed out;
-// null when none waits.
-__attribute__((regparm(3))) void *recut_waiting(heap_descriptor *heap, uint32_t shift);
+
+inline uint32_t fragments_in_block(uint32_t shift) { return block_size >> shift; }
+inline Link *highest_fragment(uint32_t base, uint32_t shift) {
+    return (Link *)(base + ((fragments_in_block(shift) - 1) << shift));
+}
+// The third word of a block entry as a fresh cut leaves it: the highest
+// fragment first free, all but it and fragment 0 not linked.
+inline uint32_t fresh_cut_word(uint32_t count) { return (count - 1) | (count - 2) << 16; }
+
+// The waiting block of the main heap, taken back for fragments of 2^shift
+// (whose list is empty) as a fresh cut would take it from the free runs:
+// fragment 0 handed out, the highest fragment linked. Given back, the block
+// would have counted as one free run (or joined the run above), which the
+// cut takes again; its old fragments no longer count as free and its new
+// ones do. The record stays for when fragment 0 comes back. Null when no
+// block waits (a record whose block was taken back already is cleared).
+inline void *take_waiting(heap_descriptor *heap, uint32_t shift) {
+    DeferredBlock &waiting = deferred_block;
+    BlockEntry &block = entry(heap, waiting.index);
+    if ((uint32_t)block.first != waiting.shift || (uint32_t)block.second != fragments_in_block(waiting.shift)) {
+        waiting.index = 0;
+        return nullptr;
+    }
+    uint32_t size = 1u << shift;
+    uint32_t count = fragments_in_block(shift);
+    heap->chunks_free += count - 1 - (uint32_t)block.second;
+    block = {(int32_t)shift, (int32_t)(count - 1), (int32_t)fresh_cut_word(count)};
+    waiting.shift = shift;
+    heap->chunks_used += 1;
+    heap->bytes_used += size;
+    heap->bytes_free -= size;
+    uint32_t base = address_of(heap, waiting.index);
+    Link *head = &heap->fragment_lists[shift];
+    auto *highest = (Link *)(base + block_size - size);
+    highest->next = nullptr;
+    highest->previous = head;
+    head->next = highest;
+    return (void *)base;
+}
+
+// Fragment 0 of the block whose record is kept came back: the block waits
+// again when it is still as the take left it (the highest fragment linked,
+// at the end of its list). Nothing has changed the free runs, the search
+// index or the heap limit since the record was made, for every such change
+// gives a waiting block back first and clears the record; so the block can
+// wait as it could then.
+inline bool wait_again(BlockEntry &entry, uint32_t address, uint32_t shift) {
+    uint32_t count = fragments_in_block(shift);
+    if ((uint32_t)entry.third != fresh_cut_word(count)) return false;
+    Link *last = highest_fragment(address, shift);
+    if (last->next) return false;
+    last->previous->next = nullptr;
+    entry.second = (int32_t)count;
+    entry.third = (int32_t)((count - 2) << 16);
+    return true;
+}
 
 inline void count_fragment_taken(heap_descriptor *heap, uint32_t size) {
     heap->chunks_used += 1;
@@ -94,8 +147,8 @@ inline void *allocate_fragment(heap_descriptor *heap, heap_operations *table, ui
     Link *head = &heap->fragment_lists[shift];
     Link *fragment = head->next;
     if (!fragment) {
-        if (deferred_block.index != 0)
-            if (void *block = recut_waiting(heap, shift)) return block;
+        if (heap == &main_heap && deferred_block.index != 0)
+            if (void *block = take_waiting(heap, shift)) return block;
         return cut_fresh_block(heap, table, shift);
     }
     unlink(fragment);
@@ -109,7 +162,7 @@ inline void *allocate_fragment(heap_descriptor *heap, heap_operations *table, ui
     return fragment;
 }
 
-inline void free_fragment(heap_descriptor *heap, heap_operations *table, uint32_t address) {
+inline __attribute__((always_inline)) void free_fragment(heap_descriptor *heap, heap_operations *table, uint32_t address) {
     uint32_t index = block_index(heap, address);
     FragmentBlock block{entry(heap, index)};
     uint32_t shift = block.shift();
@@ -123,7 +176,10 @@ inline void free_fragment(heap_descriptor *heap, heap_operations *table, uint32_
     uint32_t free_count = block.free_count();
     // (All free is a block that waits to be given back: freed twice.)
     if (free_count >= (block_size >> shift) - 1) {
-        if (address % block_size == 0 && heap == &main_heap && defer_fresh_block(block.entry, index, address)) return;
+        if (address % block_size == 0 && heap == &main_heap) {
+            if (deferred_block.index == index && wait_again(block.entry, address, shift)) return;
+            if (defer_fresh_block(block.entry, index, address)) return;
+        }
         free_last_fragment(heap, table, block, index, address);
     } else if (free_count != 0) {
         Link *first = (Link *)((uint32_t)block_start(address) + (block.first_free() << shift));
