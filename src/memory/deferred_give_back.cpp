@@ -77,7 +77,7 @@ bool defer_fresh_block(BlockEntry &entry, uint32_t index, uint32_t address) {
     last->previous->next = nullptr;
     block.free_count() = (int32_t)count;
     block.set(0, count - 2);
-    deferred_block = {index, shift, alone};
+    deferred_block = {index, shift, alone, &entry, address};
     return true;
 }
 

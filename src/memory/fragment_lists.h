@@ -73,6 +73,10 @@ struct DeferredBlock {
     uint32_t index;
     uint32_t shift;
     bool alone;
+    // The block's entry and address: the table does not move while the
+    // record lasts (its growth gives the block back first).
+    BlockEntry *entry;
+    uint32_t base;
 };
 extern DeferredBlock deferred_block;
 // Fragment 0 of the main heap's block at `index`, as the block was cut, was
@@ -97,20 +101,21 @@ inline uint32_t fresh_cut_word(uint32_t count) { return (count - 1) | (count - 2
 // block waits (a record whose block was taken back already is cleared).
 inline void *take_waiting(heap_descriptor *heap, uint32_t shift) {
     DeferredBlock &waiting = deferred_block;
-    BlockEntry &block = entry(heap, waiting.index);
-    if ((uint32_t)block.first != waiting.shift || (uint32_t)block.second != fragments_in_block(waiting.shift)) {
+    BlockEntry &block = *waiting.entry;
+    uint32_t old_count = fragments_in_block(waiting.shift);
+    if ((uint32_t)block.first != waiting.shift || (uint32_t)block.second != old_count) {
         waiting.index = 0;
         return nullptr;
     }
     uint32_t size = 1u << shift;
     uint32_t count = fragments_in_block(shift);
-    heap->chunks_free += count - 1 - (uint32_t)block.second;
+    heap->chunks_free += count - 1 - old_count;
     block = {(int32_t)shift, (int32_t)(count - 1), (int32_t)fresh_cut_word(count)};
     waiting.shift = shift;
     heap->chunks_used += 1;
     heap->bytes_used += size;
     heap->bytes_free -= size;
-    uint32_t base = address_of(heap, waiting.index);
+    uint32_t base = waiting.base;
     Link *head = &heap->fragment_lists[shift];
     auto *highest = (Link *)(base + block_size - size);
     highest->next = nullptr;
