@@ -81,6 +81,49 @@ bool defer_fresh_block(BlockEntry &entry, uint32_t index, uint32_t address) {
     return true;
 }
 
+bool wait_again(BlockEntry &entry, uint32_t address, uint32_t shift) {
+    uint32_t count = fragments_in_block(shift);
+    if ((uint32_t)entry.third != fresh_cut_word(count)) return false;
+    Link *last = highest_fragment(address, shift);
+    if (last->next) return false;
+    last->previous->next = nullptr;
+    entry.second = (int32_t)count;
+    entry.third = (int32_t)((count - 2) << 16);
+    return true;
+}
+
+// The waiting block of the main heap, taken back for fragments of 2^shift
+// (whose list is empty) as a fresh cut would take it from the free runs:
+// fragment 0 handed out, the highest fragment linked. Given back, the block
+// would have counted as one free run (or joined the run above), which the
+// cut takes again; its old fragments no longer count as free and its new
+// ones do. The record stays for when fragment 0 comes back. Null when no
+// block waits (a record whose block was taken back already is cleared).
+void *take_waiting(heap_descriptor *heap, uint32_t shift) {
+    DeferredBlock &waiting = deferred_block;
+    BlockEntry &block = *waiting.entry;
+    uint32_t old_count = fragments_in_block(waiting.shift);
+    if ((uint32_t)block.first != waiting.shift || (uint32_t)block.second != old_count) {
+        waiting.index = 0;
+        return nullptr;
+    }
+    uint32_t size = 1u << shift;
+    uint32_t count = fragments_in_block(shift);
+    heap->chunks_free += count - 1 - old_count;
+    block = {(int32_t)shift, (int32_t)(count - 1), (int32_t)fresh_cut_word(count)};
+    waiting.shift = shift;
+    heap->chunks_used += 1;
+    heap->bytes_used += size;
+    heap->bytes_free -= size;
+    uint32_t base = waiting.base;
+    Link *head = &heap->fragment_lists[shift];
+    auto *highest = (Link *)(base + block_size - size);
+    highest->next = nullptr;
+    highest->previous = head;
+    head->next = highest;
+    return (void *)base;
+}
+
 uint32_t deferred_surplus(heap_descriptor *heap) {
     const DeferredBlock waiting = deferred_block;
     if (waiting.index == 0 || heap != &main_heap || !heap->initialised) return 0;

@@ -94,35 +94,10 @@ inline uint32_t fresh_cut_word(uint32_t count) { return (count - 1) | (count - 2
 
 // The waiting block of the main heap, taken back for fragments of 2^shift
 // (whose list is empty) as a fresh cut would take it from the free runs:
-// fragment 0 handed out, the highest fragment linked. Given back, the block
-// would have counted as one free run (or joined the run above), which the
-// cut takes again; its old fragments no longer count as free and its new
-// ones do. The record stays for when fragment 0 comes back. Null when no
-// block waits (a record whose block was taken back already is cleared).
-inline void *take_waiting(heap_descriptor *heap, uint32_t shift) {
-    DeferredBlock &waiting = deferred_block;
-    BlockEntry &block = *waiting.entry;
-    uint32_t old_count = fragments_in_block(waiting.shift);
-    if ((uint32_t)block.first != waiting.shift || (uint32_t)block.second != old_count) {
-        waiting.index = 0;
-        return nullptr;
-    }
-    uint32_t size = 1u << shift;
-    uint32_t count = fragments_in_block(shift);
-    heap->chunks_free += count - 1 - old_count;
-    block = {(int32_t)shift, (int32_t)(count - 1), (int32_t)fresh_cut_word(count)};
-    waiting.shift = shift;
-    heap->chunks_used += 1;
-    heap->bytes_used += size;
-    heap->bytes_free -= size;
-    uint32_t base = waiting.base;
-    Link *head = &heap->fragment_lists[shift];
-    auto *highest = (Link *)(base + block_size - size);
-    highest->next = nullptr;
-    highest->previous = head;
-    head->next = highest;
-    return (void *)base;
-}
+// fragment 0 handed out, the highest fragment linked; null when no block
+// waits (a record whose block was taken back already is cleared). Out of
+// line, so that malloc's common path keeps its registers.
+__attribute__((regparm(3))) void *take_waiting(heap_descriptor *heap, uint32_t shift);
 
 // Fragment 0 of the block whose record is kept came back: the block waits
 // again when it is still as the take left it (the highest fragment linked,
@@ -130,16 +105,7 @@ inline void *take_waiting(heap_descriptor *heap, uint32_t shift) {
 // index or the heap limit since the record was made, for every such change
 // gives a waiting block back first and clears the record; so the block can
 // wait as it could then.
-inline bool wait_again(BlockEntry &entry, uint32_t address, uint32_t shift) {
-    uint32_t count = fragments_in_block(shift);
-    if ((uint32_t)entry.third != fresh_cut_word(count)) return false;
-    Link *last = highest_fragment(address, shift);
-    if (last->next) return false;
-    last->previous->next = nullptr;
-    entry.second = (int32_t)count;
-    entry.third = (int32_t)((count - 2) << 16);
-    return true;
-}
+__attribute__((regparm(3))) bool wait_again(BlockEntry &entry, uint32_t address, uint32_t shift);
 
 inline void count_fragment_taken(heap_descriptor *heap, uint32_t size) {
     heap->chunks_used += 1;
@@ -180,7 +146,7 @@ inline __attribute__((always_inline)) void free_fragment(heap_descriptor *heap, 
     auto *fragment = (Link *)address;
     uint32_t free_count = block.free_count();
     // (All free is a block that waits to be given back: freed twice.)
-    if (free_count >= (block_size >> shift) - 1) {
+    if (__builtin_expect(free_count >= (block_size >> shift) - 1, 0)) {
         if (address % block_size == 0 && heap == &main_heap) {
             if (deferred_block.index == index && wait_again(block.entry, address, shift)) return;
             if (defer_fresh_block(block.entry, index, address)) return;
