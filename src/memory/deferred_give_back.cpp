@@ -81,17 +81,6 @@ bool defer_fresh_block(BlockEntry &entry, uint32_t index, uint32_t address) {
     return true;
 }
 
-bool wait_again(BlockEntry &entry, uint32_t address, uint32_t shift) {
-    uint32_t count = fragments_in_block(shift);
-    if ((uint32_t)entry.third != fresh_cut_word(count)) return false;
-    Link *last = highest_fragment(address, shift);
-    if (last->next) return false;
-    last->previous->next = nullptr;
-    entry.second = (int32_t)count;
-    entry.third = (int32_t)((count - 2) << 16);
-    return true;
-}
-
 // The waiting block of the main heap, taken back for fragments of 2^shift
 // (whose list is empty) as a fresh cut would take it from the free runs:
 // fragment 0 handed out, the highest fragment linked. Given back, the block

@@ -96,7 +96,9 @@ inline uint32_t fresh_cut_word(uint32_t count) { return (count - 1) | (count - 2
 // (whose list is empty) as a fresh cut would take it from the free runs:
 // fragment 0 handed out, the highest fragment linked; null when no block
 // waits (a record whose block was taken back already is cleared). Out of
-// line, so that malloc's common path keeps its registers.
+// line, so that malloc's common path keeps its registers; letting the block
+// wait again is inline in free, where it costs the common path less than a
+// call costs a program that allocates and frees one block at a time.
 __attribute__((regparm(3))) void *take_waiting(heap_descriptor *heap, uint32_t shift);
 
 // Fragment 0 of the block whose record is kept came back: the block waits
@@ -105,7 +107,16 @@ __attribute__((regparm(3))) void *take_waiting(heap_descriptor *heap, uint32_t s
 // index or the heap limit since the record was made, for every such change
 // gives a waiting block back first and clears the record; so the block can
 // wait as it could then.
-__attribute__((regparm(3))) bool wait_again(BlockEntry &entry, uint32_t address, uint32_t shift);
+inline bool wait_again(BlockEntry &entry, uint32_t address, uint32_t shift) {
+    uint32_t count = fragments_in_block(shift);
+    if ((uint32_t)entry.third != fresh_cut_word(count)) return false;
+    Link *last = highest_fragment(address, shift);
+    if (last->next) return false;
+    last->previous->next = nullptr;
+    entry.second = (int32_t)count;
+    entry.third = (int32_t)((count - 2) << 16);
+    return true;
+}
 
 inline void count_fragment_taken(heap_descriptor *heap, uint32_t size) {
     heap->chunks_used += 1;
