@@ -1,7 +1,6 @@
 // The block table: its first construction, its growth, and the core that
 // the heap obtains through the operations table.
 #include "memory/heap.h"
-#include "memory/free_run_index.h"
 
 namespace heap {
 
@@ -59,7 +58,6 @@ bool grow_table(heap_descriptor *heap, heap_operations *table, uint32_t needed) 
     heap->chunks_used += 1;
     free_run(heap, table, old_index, old_blocks);
     heap->table_capacity = new_capacity;
-    if (indexed(heap)) build_index(heap);
     return true;
 }
 

@@ -44,7 +44,6 @@ void start_main_heap() {
     clear(&main_heap_table, sizeof main_heap_table);
     main_heap_table.core = main_heap_core;
     main_heap_table.free_pages = main_heap_free_pages;
-    heap::start_index_checking();
     start_heap_debugging_from_environment();
 }
 
@@ -59,6 +58,5 @@ void main_heap_after_fork_parent() { heap::lock_of(&main_heap).unlock(); }
 // The copied lock may be held by a thread that the child does not have.
 void main_heap_after_fork_child() {
     refresh_heap_area();
-    heap::refresh_index_area();
     make_lock();
 }

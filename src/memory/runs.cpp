@@ -45,73 +45,24 @@ uint32_t free_run_below_by_list(heap_descriptor *heap, uint32_t index) {
 }
 
 
-// Next-fit from `start` along the list; 0 when no run is long enough.
-// `longest` is the longest run passed, `steps` how many were looked at.
-uint32_t walk_runs(const BlockEntry *entries, uint32_t start, uint32_t blocks, uint32_t &longest, uint32_t &steps) {
+// Next-fit from the search index; 0 when no run is long enough.
+uint32_t find_run(heap_descriptor *heap, uint32_t blocks) {
+    bool main = heap == &main_heap;
+    if (main && blocks > main_longest_free_run) return 0;
+    const BlockEntry *entries = table(heap);
+    uint32_t start = heap->search_index;
     uint32_t index = start;
+    uint32_t longest = 0;
     // Entry 0 passes by itself: its length is 0 and `blocks` at least 1.
     do {
         const BlockEntry &run = entries[index];
         uint32_t length = (uint32_t)run.first;
         if (length >= blocks) return index;
         longest = length > longest ? length : longest;
-        steps++;
         index = (uint32_t)run.second;
     } while (index != start);
+    if (main) main_longest_free_run = longest;
     return 0;
-}
-
-// Runs that a search of the main heap looks at along the list before it
-// asks its index; a search that walks more than the second number of runs
-// builds the index.
-constexpr uint32_t walk_before_index = 8;
-constexpr uint32_t walk_that_builds_index = 64;
-
-// Most searches find a run within a few steps of the search index: the
-// main heap walks those, and asks its index, once it has one, from where a
-// longer walk would go on (the runs passed are too short, so the first long
-// enough one from there in list order is the answer). Without an index it
-// walks on, and builds the index when a walk takes long. Checked, every
-// answer is compared with the whole walk's.
-uint32_t find_main_run(heap_descriptor *heap, uint32_t blocks) {
-    const BlockEntry *entries = table(heap);
-    uint32_t start = heap->search_index;
-    if (run_index.checking && run_index.groups == 0) build_index(heap);
-    bool has_index = run_index.groups != 0;
-    if (blocks > (has_index ? run_index.longest : main_longest_free_run)) return 0;
-    uint32_t index = start;
-    uint32_t longest = 0, steps = 0;
-    do {
-        const BlockEntry &run = entries[index];
-        uint32_t length = (uint32_t)run.first;
-        if (length >= blocks) {
-            if (steps > walk_that_builds_index) build_index(heap);
-            return index;
-        }
-        longest = length > longest ? length : longest;
-        index = (uint32_t)run.second;
-        if (++steps == walk_before_index && has_index) {
-            uint32_t found = index == start ? 0 : index_find(entries, index, blocks);
-            if (run_index.checking) {
-                if (found != walk_runs(entries, start, blocks, longest, steps))
-                    index_failure("a search found another run than the list");
-                check_index(heap);
-            }
-            return found;
-        }
-    } while (index != start);
-    if (!has_index) {
-        main_longest_free_run = longest;
-        if (steps > walk_that_builds_index) build_index(heap);
-    }
-    return 0;
-}
-
-// Next-fit from the search index; 0 when no run is long enough.
-uint32_t find_run(heap_descriptor *heap, uint32_t blocks) {
-    if (heap == &main_heap) return find_main_run(heap, blocks);
-    uint32_t longest = 0, steps = 0;
-    return walk_runs(table(heap), heap->search_index, blocks, longest, steps);
 }
 
 // When the highest free run ends at the top of a contiguous core, the core
@@ -127,7 +78,6 @@ uint32_t extend_top_run(heap_descriptor *heap, heap_operations *table, uint32_t 
     // The table may have moved, and its old run may have merged below.
     highest = run_previous(heap, 0);
     run_length(heap, highest) += missing;
-    if (indexed(heap)) index_run_added(highest, run_length(heap, highest));
     note_free_run(heap, run_length(heap, highest));
     mark_end(entries_of(heap), highest);
     heap->bytes_free += missing * block_size;
@@ -151,7 +101,6 @@ void give_back_top(heap_descriptor *heap, heap_operations *table, uint32_t &run)
     table->core(-(int32_t)(length * block_size), heap);
     uint32_t previous = run_previous(heap, run);
     unlink_run(entries_of(heap), run);
-    if (indexed(heap)) index_run_removed(run);
     // Blocks no longer in the heap describe nothing.
     zero_bytes(&entry(heap, run), length * sizeof(BlockEntry));
     heap->chunks_free -= 1;
@@ -176,7 +125,6 @@ void *allocate_run(heap_descriptor *heap, heap_operations *table, uint32_t block
 void free_run(heap_descriptor *heap, heap_operations *table, uint32_t index, uint32_t blocks) {
     settle(heap);
     release_run(heap, table, index, blocks);
-    if (run_index.checking) check_index(heap);
 }
 
 uint32_t free_run_holding(heap_descriptor *heap, uint32_t index) {

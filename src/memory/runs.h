@@ -9,7 +9,6 @@
 // and fragment blocks to the free run below in a few steps.
 #pragma once
 #include "memory/heap.h"
-#include "memory/free_run_index.h"
 #include "kernel/records.h"
 
 // The main heap's free-pages operation (main_heap.cpp): it passes on only
@@ -61,12 +60,10 @@ inline void *take_from_run(heap_descriptor *heap, uint32_t index, uint32_t block
         entries[previous].second = rest;
         entries[next].third = rest;
         heap->search_index = rest;
-        if (indexed(heap)) index_run_moved(index, rest, length - blocks);
     } else {
         heap->search_index = run.second;
         unlink_run(entries, index);
         heap->chunks_free -= 1;
-        if (indexed(heap)) index_run_removed(index);
     }
     mark_in_use(heap, index, blocks);
     heap->chunks_used += 1;
@@ -87,13 +84,11 @@ inline void take_first_block(heap_descriptor *heap, uint32_t index) {
         entries[run.third].second = rest;
         entries[run.second].third = rest;
         heap->search_index = rest;
-        if (indexed(heap)) index_run_moved(index, rest, run.first - 1);
     } else {
         entries[run.third].second = run.second;
         entries[run.second].third = run.third;
         heap->search_index = run.second;
         heap->chunks_free -= 1;
-        if (indexed(heap)) index_run_removed(index);
     }
 }
 
@@ -169,9 +164,7 @@ inline __attribute__((always_inline)) void link_freed_run(heap_descriptor *heap,
         merged.second = after;
         entries[after].third = run;
         heap->chunks_free -= 1;
-        if (indexed(heap)) index_run_removed(next);
     }
-    if (indexed(heap)) index_run_added(run, merged.first);
     mark_end(entries, run);
     note_free_run(heap, merged.first);
 
