@@ -12,31 +12,17 @@ static_assert(KERNEL_FREE_MEMORY_KEPT_BYTES > block_size);
 
 namespace {
 
-uint32_t fragments_per_block(uint32_t shift) { return block_size >> shift; }
-
-// The highest fragment of the block at `base`.
-Link *highest_fragment(uint32_t base, uint32_t shift) {
-    return (Link *)(base + ((fragments_per_block(shift) - 1) << shift));
-}
-
-// Takes the waiting block's linked fragments (fragment 0 and the highest one;
-// the others are not linked yet) out of their list and its fragments out of
-// the free count; the record is cleared. Returns the block's index, or 0
-// when none was waiting: a record whose block has been handed a fragment
-// since is only cleared.
-uint32_t unlink_waiting(heap_descriptor *heap) {
+// Takes the waiting block's fragments out of the free count (they are in no
+// list); the record is cleared. Returns the block's index, or 0 when none
+// was waiting: a record whose block has been handed a fragment since is only
+// cleared.
+uint32_t stop_waiting(heap_descriptor *heap) {
     uint32_t index = deferred_block.index;
     if (index == 0 || heap != &main_heap) return 0;
     deferred_block.index = 0;
-    uint32_t shift = deferred_block.shift;
-    uint32_t count = fragments_per_block(shift);
+    uint32_t count = fragments_in_block(deferred_block.shift);
     const BlockEntry &block = entry(heap, index);
-    if ((uint32_t)block.first != shift || (uint32_t)block.second != count) return 0;
-    uint32_t base = address_of(heap, index);
-    auto *first = (Link *)base;
-    Link *last = highest_fragment(base, shift);
-    first->previous->next = last->next;
-    if (last->next) last->next->previous = first->previous;
+    if ((uint32_t)block.first != deferred_block.shift || (uint32_t)block.second != count) return 0;
     heap->chunks_free -= count;
     return index;
 }
@@ -64,71 +50,66 @@ bool can_wait(heap_descriptor *heap, uint32_t index, bool &alone) {
 }  // namespace
 
 void settle_deferred(heap_descriptor *heap) {
-    uint32_t index = unlink_waiting(heap);
+    uint32_t index = stop_waiting(heap);
     if (index == 0) return;
     entry(heap, index) = {0, 1, 0};
     link_freed_run(heap, &main_heap_table, index, 1);
 }
 
 // The block waits when it is still as it was cut (the highest fragment
-// linked, at the end of its list, the others not linked yet); fragment 0
-// goes back in front of the highest one. The main heap's free-pages
-// operation passes on no range of one block, so no call of it is missed.
+// linked, at the end of its list, the others not linked yet); the highest
+// fragment leaves the list, which the block's fragments would end, in order,
+// after fragment 0 came back. The main heap's free-pages operation passes on
+// no range of one block, so no call of it is missed.
 bool defer_fresh_block(BlockEntry &entry, uint32_t index, uint32_t address) {
     heap_descriptor *heap = &main_heap;
     FragmentBlock block{entry};
     uint32_t shift = block.shift();
-    uint32_t count = fragments_per_block(shift);
-    if ((uint32_t)entry.third != ((count - 1) | (count - 2) << 16)) return false;
+    uint32_t count = fragments_in_block(shift);
+    if ((uint32_t)entry.third != fresh_cut_word(count)) return false;
     Link *last = highest_fragment(address, shift);
     if (last->next) return false;
-    // Another block that waits is given back first (a record of this block
-    // is stale: it was handed fragment 0 again).
-    if (deferred_block.index != index) settle(heap);
+    // Another block that waits is given back first (a record of this
+    // block is only cleared: it is not all free).
+    settle(heap);
     bool alone;
     if (!can_wait(heap, index, alone)) return false;
-    auto *first = (Link *)address;
-    Link *previous = last->previous;
-    first->next = last;
-    first->previous = previous;
-    previous->next = first;
-    last->previous = first;
+    last->previous->next = nullptr;
     block.free_count() = (int32_t)count;
     block.set(0, count - 2);
-    deferred_block = {index, shift, alone};
+    deferred_block = {index, shift, alone, &entry, address};
     return true;
 }
 
-void *recut_waiting(heap_descriptor *heap, uint32_t shift) {
-    if (heap != &main_heap) return nullptr;
+// The waiting block of the main heap, taken back for fragments of 2^shift
+// (whose list is empty) as a fresh cut would take it from the free runs:
+// fragment 0 handed out, the highest fragment linked. Given back, the block
+// would have counted as one free run (or joined the run above), which the
+// cut takes again; its old fragments no longer count as free and its new
+// ones do. The record stays for when fragment 0 comes back. Null when no
+// block waits (a record whose block was taken back already is cleared).
+void *take_waiting(heap_descriptor *heap, uint32_t shift) {
     DeferredBlock &waiting = deferred_block;
-    uint32_t index = waiting.index;
-    waiting.index = 0;
-    BlockEntry &block = entry(heap, index);
-    uint32_t old_count = fragments_per_block(waiting.shift);
-    if ((uint32_t)block.first != waiting.shift || (uint32_t)block.second != old_count) return nullptr;
-    uint32_t base = address_of(heap, index);
-    Link *before = ((Link *)base)->previous;
-    Link *after = highest_fragment(base, waiting.shift)->next;
-    before->next = after;
-    if (after) after->previous = before;
-    // Given back, the block would have counted as one free run (or joined the
-    // run above), which the cut takes again; its old fragments no longer
-    // count as free and its new ones do, fragment 0 in use.
+    BlockEntry &block = *waiting.entry;
+    uint32_t old_count = fragments_in_block(waiting.shift);
+    if ((uint32_t)block.first != waiting.shift || (uint32_t)block.second != old_count) {
+        waiting.index = 0;
+        return nullptr;
+    }
     uint32_t size = 1u << shift;
-    uint32_t count = fragments_per_block(shift);
+    uint32_t count = fragments_in_block(shift);
+    heap->chunks_free += count - 1 - old_count;
+    block = {(int32_t)shift, (int32_t)(count - 1), (int32_t)fresh_cut_word(count)};
+    waiting.shift = shift;
     heap->chunks_used += 1;
     heap->bytes_used += size;
     heap->bytes_free -= size;
-    heap->chunks_free += count - 1 - old_count;
-    // Cut as a fresh block is cut: the highest fragment linked, the others
-    // not yet.
+    uint32_t base = waiting.base;
     Link *head = &heap->fragment_lists[shift];
-    Link *highest = highest_fragment(base, shift);
+    auto *highest = (Link *)(base + block_size - size);
     highest->next = nullptr;
     highest->previous = head;
     head->next = highest;
-    block = {(int32_t)shift, (int32_t)(count - 1), (int32_t)((count - 1) | (count - 2) << 16)};
     return (void *)base;
 }
 
@@ -136,7 +117,7 @@ uint32_t deferred_surplus(heap_descriptor *heap) {
     const DeferredBlock waiting = deferred_block;
     if (waiting.index == 0 || heap != &main_heap || !heap->initialised) return 0;
     const BlockEntry &block = entry(heap, waiting.index);
-    uint32_t count = fragments_per_block(waiting.shift);
+    uint32_t count = fragments_in_block(waiting.shift);
     if ((uint32_t)block.first != waiting.shift || (uint32_t)block.second != count) return 0;
     return count - (waiting.alone ? 1 : 0);
 }

@@ -2,18 +2,18 @@
 // small block at a time cuts a fresh fragment block with every allocation
 // and empties it with the free: the block goes back to the free runs and
 // comes straight out of them again, fragment 0 first. On the main heap such
-// a block waits instead, as it was cut, with fragment 0 back at the front of
-// its free fragments, when giving it back and cutting the next fresh block
-// would take exactly that block and leave every free run, link and end mark
-// as it is now. Fragment 0 is then the first fragment of its size that is
-// handed out next, as it would be after the give-back (every fragment ahead
-// of it in its list is handed out first either way), and taking it leaves
-// the block as a fresh cut leaves it. A fresh cut of another size takes the
-// block back directly. Anything else that looks at the free runs or the
-// block table (run allocation and freeing, another emptied block,
-// reallocation, lookups, fork) first gives it back for real. The core is
-// never moved by a give-back that waits, and _mstats counts the block as
-// given back, so the statistics read as if it had been.
+// a block waits instead, when giving it back and cutting the next fresh
+// block would take exactly that block and leave every free run, link and end
+// mark as it is now. While it waits its fragments are in no list: they would
+// be the end of their list, after every other fragment of their size, so the
+// list runs empty exactly where they would come next, and the next request
+// of any size whose list is empty takes the block back as a fresh cut would
+// take it (fragment 0 handed out, the highest fragment linked). Anything
+// else that looks at the free runs or the block table (run allocation and
+// freeing, another emptied block, reallocation, lookups, fork) first gives
+// it back for real. The core is never moved by a give-back that waits, and
+// _mstats counts the block as given back, so the statistics read as if it
+// had been.
 #pragma once
 #include "memory/fragment_lists.h"
 #include "memory/main_heap.h"

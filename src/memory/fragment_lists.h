@@ -65,23 +65,58 @@ __attribute__((regparm(3))) void free_last_fragment(heap_descriptor *heap, heap_
 
 // The main heap's deferred give-back (deferred_give_back.h). The block
 // that may be waiting (index 0: none) waits while its entry says that all
-// its fragments are free, which no other block's entry ever says; `alone`
-// tells whether it would become a free run of its own, else it joins the
-// free run right above it.
+// its fragments are free, which no other block's entry ever says; its
+// fragments are then in no list. `alone` tells whether it would become a
+// free run of its own, else it joins the free run right above it. The
+// record outlives the block's waiting when the block is taken back.
 struct DeferredBlock {
     uint32_t index;
     uint32_t shift;
     bool alone;
+    // The block's entry and address: the table does not move while the
+    // record lasts (its growth gives the block back first).
+    BlockEntry *entry;
+    uint32_t base;
 };
 extern DeferredBlock deferred_block;
 // Fragment 0 of the main heap's block at `index`, as the block was cut, was
 // freed last (counted, not linked): true when the block waits, false when it
 // is to be given back now.
 __attribute__((regparm(3))) bool defer_fresh_block(BlockEntry &entry, uint32_t index, uint32_t address);
-// The waiting block, cut afresh into fragments of 2^shift (whose list is
-// empty) as a block taken from the free runs is cut, fragment 0 handed out;
-// null when none waits.
-__attribute__((regparm(3))) void *recut_waiting(heap_descriptor *heap, uint32_t shift);
+
+inline uint32_t fragments_in_block(uint32_t shift) { return block_size >> shift; }
+inline Link *highest_fragment(uint32_t base, uint32_t shift) {
+    return (Link *)(base + ((fragments_in_block(shift) - 1) << shift));
+}
+// The third word of a block entry as a fresh cut leaves it: the highest
+// fragment first free, all but it and fragment 0 not linked.
+inline uint32_t fresh_cut_word(uint32_t count) { return (count - 1) | (count - 2) << 16; }
+
+// The waiting block of the main heap, taken back for fragments of 2^shift
+// (whose list is empty) as a fresh cut would take it from the free runs:
+// fragment 0 handed out, the highest fragment linked; null when no block
+// waits (a record whose block was taken back already is cleared). Out of
+// line, so that malloc's common path keeps its registers; letting the block
+// wait again is inline in free, where it costs the common path less than a
+// call costs a program that allocates and frees one block at a time.
+__attribute__((regparm(3))) void *take_waiting(heap_descriptor *heap, uint32_t shift);
+
+// Fragment 0 of the block whose record is kept came back: the block waits
+// again when it is still as the take left it (the highest fragment linked,
+// at the end of its list). Nothing has changed the free runs, the search
+// index or the heap limit since the record was made, for every such change
+// gives a waiting block back first and clears the record; so the block can
+// wait as it could then.
+inline bool wait_again(BlockEntry &entry, uint32_t address, uint32_t shift) {
+    uint32_t count = fragments_in_block(shift);
+    if ((uint32_t)entry.third != fresh_cut_word(count)) return false;
+    Link *last = highest_fragment(address, shift);
+    if (last->next) return false;
+    last->previous->next = nullptr;
+    entry.second = (int32_t)count;
+    entry.third = (int32_t)((count - 2) << 16);
+    return true;
+}
 
 inline void count_fragment_taken(heap_descriptor *heap, uint32_t size) {
     heap->chunks_used += 1;
@@ -94,8 +129,8 @@ inline void *allocate_fragment(heap_descriptor *heap, heap_operations *table, ui
     Link *head = &heap->fragment_lists[shift];
     Link *fragment = head->next;
     if (!fragment) {
-        if (deferred_block.index != 0)
-            if (void *block = recut_waiting(heap, shift)) return block;
+        if (heap == &main_heap && deferred_block.index != 0)
+            if (void *block = take_waiting(heap, shift)) return block;
         return cut_fresh_block(heap, table, shift);
     }
     unlink(fragment);
@@ -109,7 +144,7 @@ inline void *allocate_fragment(heap_descriptor *heap, heap_operations *table, ui
     return fragment;
 }
 
-inline void free_fragment(heap_descriptor *heap, heap_operations *table, uint32_t address) {
+inline __attribute__((always_inline)) void free_fragment(heap_descriptor *heap, heap_operations *table, uint32_t address) {
     uint32_t index = block_index(heap, address);
     FragmentBlock block{entry(heap, index)};
     uint32_t shift = block.shift();
@@ -122,8 +157,11 @@ inline void free_fragment(heap_descriptor *heap, heap_operations *table, uint32_
     auto *fragment = (Link *)address;
     uint32_t free_count = block.free_count();
     // (All free is a block that waits to be given back: freed twice.)
-    if (free_count >= (block_size >> shift) - 1) {
-        if (address % block_size == 0 && heap == &main_heap && defer_fresh_block(block.entry, index, address)) return;
+    if (__builtin_expect(free_count >= (block_size >> shift) - 1, 0)) {
+        if (address % block_size == 0 && heap == &main_heap) {
+            if (deferred_block.index == index && wait_again(block.entry, address, shift)) return;
+            if (defer_fresh_block(block.entry, index, address)) return;
+        }
         free_last_fragment(heap, table, block, index, address);
     } else if (free_count != 0) {
         Link *first = (Link *)((uint32_t)block_start(address) + (block.first_free() << shift));
