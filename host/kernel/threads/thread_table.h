@@ -139,8 +139,10 @@ void forget_stack_region(Thread &thread);
 void keep_only_after_fork(Thread &self);
 // With threads_lock held: whether the table holds no record but `self`'s.
 bool only_thread(const Thread &self);
-// In a forked child: the calling thread's record takes the child's host id
-// and drops what other threads asked of it.
+// In a forked child: the calling thread's record takes the child's host id,
+// which the host wrote into its host_tid at the fork (and clears when the
+// thread ends, as for a spawned thread), and drops what other threads asked
+// of it.
 void take_child_ids_after_fork(Thread &self);
 
 constexpr int max_threads = 1024;
