@@ -64,7 +64,7 @@ void run_batch_routines(int32_t batch, bool initialising) {
 
 RecursiveLock &image_add_on_lock() { return add_on_lock; }
 
-void make_add_on_lock() { add_on_lock.initialise("addon lock"); }
+__attribute__((noinline)) void make_add_on_lock() { add_on_lock.initialise("addon lock"); }
 
 extern "C" {
 
