@@ -64,10 +64,12 @@ void run_batch_routines(int32_t batch, bool initialising) {
 
 RecursiveLock &image_add_on_lock() { return add_on_lock; }
 
+__attribute__((noinline)) void make_add_on_lock() { add_on_lock.initialise("addon lock"); }
+
 extern "C" {
 
 int32_t _call_init_routines_(void) {
-    add_on_lock.initialise("addon lock");
+    make_add_on_lock();
     image_info info;
     int32_t cookie = 0;
     int32_t batch = every_batch;

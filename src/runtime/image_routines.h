@@ -8,3 +8,5 @@
 void run_batch_routines(int32_t batch, bool initialising);
 // The team's recursive add-on lock.
 RecursiveLock &image_add_on_lock();
+// Makes it, at the start of the team and again in a forked child.
+void make_add_on_lock();

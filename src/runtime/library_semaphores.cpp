@@ -72,7 +72,7 @@ void delete_library_semaphores() {
     state = not_created;
 }
 
-void recreate_library_semaphores() {
-    state = not_created;
-    ensure_created();
-}
+// The child's first use makes its own five: until then it has none, so a
+// child that uses none (one that starts a program or ends at once) makes
+// none.
+void recreate_library_semaphores() { state = not_created; }

@@ -9,5 +9,6 @@ constexpr int library_semaphore_count = 5;
 void take_library_semaphore(int index);
 void give_library_semaphore(int index);
 void delete_library_semaphores();
-// A forked child: forget the parent's and make five new ones at once.
+// A forked child: forget the parent's; the child makes five of its own on
+// its first use.
 void recreate_library_semaphores();

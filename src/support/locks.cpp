@@ -20,11 +20,14 @@ void acquire_uninterrupted(sem_ident semaphore) {
     }
 }
 
-LightLock::LightLock(const char *name) : semaphore(create_sem(0, name)), count(1) {}
+// One piece of code for the start and a forked child's re-creation, so
+// that the child runs code its parent ran (an emulator then has it
+// translated already).
+LightLock::LightLock(const char *name) { recreate(name); }
 
 LightLock::~LightLock() { delete_sem(semaphore); }
 
-void LightLock::recreate(const char *name) {
+__attribute__((noinline)) void LightLock::recreate(const char *name) {
     semaphore = create_sem(0, name);
     count = 1;
 }

@@ -206,6 +206,24 @@ static void fork_handlers(void)
     CHECK_EQ(atfork(handler_1), (int)0x80000000);
 }
 
+/* A team that load_image made and nobody started yet is the parent's to
+ * start: a child forked meanwhile cannot start it, and the parent still can
+ * after the child has ended. */
+static void fork_beside_a_waiting_team(void)
+{
+    harness_group("a team waiting to be started is not a forked child's");
+    const char *arguments[] = {PROCESS_CHILD, "exit", "7", NULL};
+    thread_ident team = load_image(3, arguments, (const char **)environ);
+    CHECK(team > 0);
+    if (team <= 0) return;
+    pid_t child = fork();
+    if (child == 0) _exit(resume_thread(team) < 0 ? 0 : 1);
+    CHECK_EQ(status_of(child), 0);
+    status_code value = -1;
+    CHECK_EQ(wait_for_thread(team, &value), 0);
+    CHECK_EQ(value, 7);
+}
+
 /* Runs fn in a child team and gives back its status word. */
 static int in_child(void (*fn)(void))
 {
@@ -619,6 +637,7 @@ int main(void)
     fork_with_a_busy_heap();
     fork_while_a_stream_is_held();
     areas_after_fork();
+    fork_beside_a_waiting_team();
     signal_to_a_thread_of_another_team();
     fork_handlers();
     exec_family();

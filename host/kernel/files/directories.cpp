@@ -61,7 +61,32 @@ struct DirectoryState {
     alignas(8) uint8_t batch[small_batch];
 };
 
-DirectoryState states[tracked_descriptors];
+// The records are mapped in blocks, a block when a descriptor in it first
+// becomes a stream: most teams open none, and under the emulator every
+// page a team maps, used or not, costs each fork and each end of a team.
+constexpr int states_per_block = 32;
+DirectoryState *state_blocks[tracked_descriptors / states_per_block];
+KERNEL_MUTEX(state_blocks_lock);
+
+DirectoryState *existing_state(int fd) {
+    DirectoryState *block = __atomic_load_n(&state_blocks[fd / states_per_block], __ATOMIC_ACQUIRE);
+    return block ? &block[fd % states_per_block] : nullptr;
+}
+
+// The record for a new stream on `fd` (below tracked_descriptors); null
+// when there is no memory for its block.
+DirectoryState *state_for_stream(int fd) {
+    if (DirectoryState *state = existing_state(fd)) return state;
+    kernel::MutexHolder holder(state_blocks_lock);
+    DirectoryState *&block = state_blocks[fd / states_per_block];
+    if (!block) {
+        void *memory = host::mmap(nullptr, states_per_block * sizeof(DirectoryState),
+                                  host::prot_read | host::prot_write, host::map_private | host::map_anonymous, -1, 0);
+        if (host::failed((long)memory)) return nullptr;
+        __atomic_store_n(&block, (DirectoryState *)memory, __ATOMIC_RELEASE);
+    }
+    return &block[fd % states_per_block];
+}
 
 // Describes the directory `fd` is open on; `place`, when given, is the path
 // it was opened by, a link at its end not followed, which may tell its
@@ -136,8 +161,9 @@ void release_batch(DirectoryState &state) {
 }
 
 DirectoryState *tracked(int fd) {
-    if (fd < 0 || fd >= tracked_descriptors || !states[fd].open) return nullptr;
-    return &states[fd];
+    if (fd < 0 || fd >= tracked_descriptors) return nullptr;
+    DirectoryState *state = existing_state(fd);
+    return state && state->open ? state : nullptr;
 }
 
 bool is_named(const char *name, const char *expected) { return kernel::compare_strings(name, expected) == 0; }
@@ -355,8 +381,11 @@ int32_t kcall__kopendir_(int32_t base, const char *path, int32_t reserved) {
     }
     int32_t fd = kernel::program_descriptor(result);
     if (fd < 0) return fd;
+    // Without a record of its own the stream is read as any other
+    // descriptor is, an entry at a time.
     DirectoryState untracked;
-    DirectoryState &state = fd < tracked_descriptors ? states[fd] : untracked;
+    DirectoryState *record = fd < tracked_descriptors ? state_for_stream((int)fd) : nullptr;
+    DirectoryState &state = record ? *record : untracked;
     int32_t status = describe((int)fd, state, named);
     if (status < 0) {
         host::close((int)fd);

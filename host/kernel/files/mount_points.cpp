@@ -237,6 +237,8 @@ bool may_hold_mount_points(const NodeIdentity &directory) {
     return false;
 }
 
+bool mount_points_learnt() { return list_fd >= 0 || table.read; }
+
 void forget_mount_points_after_fork() {
     if (list_fd >= 0) host::close((int)list_fd);
     list_fd = -1;

@@ -11,4 +11,6 @@ bool may_hold_mount_points(const NodeIdentity &directory);
 // A forked child shares the parent's open list, whose "changed" report goes
 // to whichever team polls first: the child opens its own.
 void forget_mount_points_after_fork();
+// Whether the list was opened or tried, so that a child has it to forget.
+bool mount_points_learnt();
 }  // namespace kernel

@@ -330,6 +330,8 @@ int32_t make_area(const char *name, uint32_t *address, int32_t address_spec, uin
 // the same contents: they go on sharing among themselves in the child, but
 // no longer with the parent's.
 namespace {
+bool needs_private_copy(const Area &area) { return area.id && area.shared_fd >= 0 && !area.image_segment; }
+
 Area *largest_of(int32_t fd) {
     Area *largest = nullptr;
     for (auto &area : used_areas())
@@ -357,9 +359,15 @@ long copy_of_memory_file(const Area &source) {
 
 Mutex &area_table_mutex() { return areas_lock; }
 
+bool shares_areas_with_clones() {
+    for (auto &area : used_areas())
+        if (needs_private_copy(area)) return true;
+    return false;
+}
+
 void make_areas_private_after_fork() {
     for (auto &area : used_areas()) {
-        if (!area.id || area.shared_fd < 0 || area.image_segment) continue;
+        if (!needs_private_copy(area)) continue;
         int32_t old_fd = area.shared_fd;
         long fd = copy_of_memory_file(*largest_of(old_fd));
         if (host::failed(fd)) continue;  // it stays shared with the parent

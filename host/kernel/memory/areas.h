@@ -22,6 +22,8 @@ void forget_image_areas(uint32_t address, uint32_t size);
 // A forked child's areas are its own: those shared with clones (in the
 // parent or elsewhere) become private copies of their contents.
 void make_areas_private_after_fork();
+// Whether make_areas_private_after_fork would have any area to copy.
+bool shares_areas_with_clones();
 // The lock of the area table (held across a fork).
 class Mutex;
 Mutex &area_table_mutex();

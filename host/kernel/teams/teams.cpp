@@ -30,6 +30,7 @@ namespace {
 
 enum : long { nr_fork = 2, nr_execve = 11, nr_wait4 = 114, nr_pipe2 = 331 };
 enum : long { host_wnohang = 1, host_wuntraced = 2, host_o_cloexec = 02000000, host_x_ok = 1 };
+enum : long { host_sigchld = 17, host_clone_child_cleartid = 0x200000, host_clone_child_settid = 0x1000000 };
 enum WaitFlags : uint32_t { no_hang = 1, report_stopped = 2 };
 enum Reason : int32_t { exited = 1, signalled = 2, signalled_with_core = 3, stopped = 4, killed = 5 };
 
@@ -69,6 +70,23 @@ void make_child_team_own() {
         if (entry.team) host::close(entry.start_fd);
         entry = WaitingTeam{};
     }
+}
+
+// Whether make_child_team_own has anything to do: asked in the parent, by
+// the team's only thread, before the fork.
+bool child_has_team_to_own() {
+    if (kernel::shares_areas_with_clones() || kernel::mount_points_learnt()) return true;
+    for (const auto &entry : waiting_teams)
+        if (entry.team) return true;
+    return false;
+}
+
+// The host's fork. The host writes the child's id into the forking thread's
+// record, and clears it when the thread ends, as for a spawned thread.
+long fork_host(kernel::Thread *self) {
+    if (!self) return host::call(nr_fork);
+    return host::call(host::nr_clone, host_clone_child_settid | host_clone_child_cleartid | host_sigchld, 0, 0, 0,
+                      (long)&self->host_tid);
 }
 
 // A child of a team with other threads: they are gone, so is whatever they
@@ -162,10 +180,14 @@ extern "C" {
 // team's only thread, the child's copy of every kernel lock and table is as
 // consistent as the parent's: it gives the tables back as the parent does
 // and keeps the rest. Otherwise the other threads' records, stacks, waits
-// and locks are dropped in the child. The child runs code the parent never
-// ran, which the emulator translates anew in every child, so its path is
-// kept short, and what a child would look up on the parent's behalf is
-// looked up before the fork.
+// and locks are dropped in the child.
+//
+// The child runs code the parent never ran, which the emulator translates
+// anew in every child at a cost far above running it: so its path is kept
+// short, with few branches and calls, and what a child would look up or
+// ask on the parent's behalf is found before the fork (the boot folder,
+// whether the child has areas, mount points or waiting teams to make its
+// own; the host hands the child its id).
 int32_t kcall__kfork_() {
     // A child that starts a program or opens a path needs the boot folder:
     // found here once, every child inherits it instead of looking again.
@@ -174,7 +196,8 @@ int32_t kcall__kfork_() {
     Mutex *tables[] = {&threads_lock, &semaphore_table_mutex(), &area_table_mutex()};
     for (Mutex *table : tables) table->lock();
     bool alone = self && only_thread(*self);
-    long pid = host::call(nr_fork);
+    bool nothing_to_own = alone && !child_has_team_to_own();
+    long pid = fork_host(self);
     if (pid == 0 && !alone) {
         after_fork_of_many(self);
         return 0;
@@ -182,7 +205,7 @@ int32_t kcall__kfork_() {
     for (int i = 2; i >= 0; i--) tables[i]->unlock();
     if (pid == 0) {
         take_child_ids_after_fork(*self);
-        make_child_team_own();
+        if (!nothing_to_own) make_child_team_own();
         return 0;
     }
     if (host::failed(pid)) return status_from_host(pid);

@@ -176,15 +176,12 @@ void keep_only_after_fork(Thread &self) {
 }
 
 void take_child_ids_after_fork(Thread &self) {
-    self.id = (int32_t)host::gettid();
-    self.host_tid = self.id;
+    self.id = self.host_tid;
     self.joiners = nullptr;
     self.requests = 0;
     self.signals = 0;
     self.attention = 0;
     self.waiting_on = -1;
-    // The host clears the word when this thread ends, as for a spawned one.
-    host::call(258 /* set_tid_address */, (long)&self.host_tid);
 }
 
 // Gives back the stacks of threads the host reports gone.

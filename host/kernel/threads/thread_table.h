@@ -16,13 +16,16 @@
 
 namespace kernel {
 
-// The host's usual stack limit. Every page a team maps, used or not, costs
-// each fork and each end of a team under the emulator, so the main stack
-// is no bigger than programs of the host get.
-constexpr uint32_t main_stack_size = 8 * 1024 * 1024;
 constexpr uint32_t thread_stack_size = 1024 * 1024;
 constexpr uint32_t guard_size = 4096;
 constexpr uint32_t signal_stack_size = 32 * 1024;
+// The main thread's region, guard pages and signal stack included, is 8 MiB,
+// the host's usual stack limit, and starts at stack_floor. Every page a team
+// maps, used or not, costs each fork and each end of a team under the
+// emulator, which also keeps a table for each 4 MiB that holds any: the
+// region fills two of them exactly.
+constexpr uint32_t main_region_size = 8 * 1024 * 1024;
+constexpr uint32_t main_stack_size = main_region_size - 2 * guard_size - signal_stack_size;
 // Every spawned thread enters its function with the stack pointer this far
 // below its stack's top, so thread data found from the top is always at the
 // same depth.
@@ -136,8 +139,10 @@ void forget_stack_region(Thread &thread);
 void keep_only_after_fork(Thread &self);
 // With threads_lock held: whether the table holds no record but `self`'s.
 bool only_thread(const Thread &self);
-// In a forked child: the calling thread's record takes the child's host id
-// and drops what other threads asked of it.
+// In a forked child: the calling thread's record takes the child's host id,
+// which the host wrote into its host_tid at the fork (and clears when the
+// thread ends, as for a spawned thread), and drops what other threads asked
+// of it.
 void take_child_ids_after_fork(Thread &self);
 
 constexpr int max_threads = 1024;

@@ -3,6 +3,11 @@
 // the library's per-team state (its locks are re-created, not released:
 // their copies may be held by threads the child does not have) before any
 // of its own code runs.
+//
+// Under an emulator every block of code that a child runs and its parent
+// never ran is translated anew in each child, at a cost far above running
+// it: so the child's steps are a table run by one loop, the same loop that
+// runs the fork handlers, and the steps reuse what the team's start ran.
 #include "memory/debug/debug_heap.h"
 #include "memory/leak_check_table.h"
 #include "memory/main_heap.h"
@@ -26,17 +31,27 @@ constexpr int handler_capacity = 64;
 void (*fork_handlers[handler_capacity])(void);
 int handler_count;
 
+__attribute__((noinline)) void call_each(void (*const *steps)(void), int count) {
+    for (int i = 0; i < count; i++) steps[i]();
+}
+
+// The library's state of a forked child, in this order: the locks before
+// anything that might take one, the alarm last.
+void (*const child_steps[])(void) = {
+    known_stacks::forget_all,
+    recreate_library_semaphores,
+    main_heap_after_fork_child,
+    make_add_on_lock,
+    debug_heap::debug_heap_after_fork_child,
+    leak_tables_after_fork_child,
+    reset_stream_locks,
+    alarms::forget_after_fork,
+};
+
 void rebuild_child_state() {
     __main_thread_id = find_thread(nullptr);
-    known_stacks::forget_all();
-    recreate_library_semaphores();
-    main_heap_after_fork_child();
-    image_add_on_lock().initialise("addon lock");
-    debug_heap::debug_heap_after_fork_child();
-    leak_tables_after_fork_child();
-    reset_stream_locks();
-    alarms::forget_after_fork();
-    for (int i = 0; i < handler_count; i++) fork_handlers[i]();
+    call_each(child_steps, sizeof child_steps / sizeof child_steps[0]);
+    call_each(fork_handlers, handler_count);
 }
 
 }  // namespace
