@@ -18,10 +18,9 @@ constexpr int32_t program_table_size = 128;
 // at the team's start.
 extern int32_t descriptor_floor;
 extern int32_t program_limit;
-inline int32_t kernel_descriptor_floor() { return descriptor_floor; }
 // Whether fd lies past the program's table (the kernel's own numbers among
 // them).
-inline bool is_kernel_descriptor(int32_t fd) { return fd >= program_limit; }
+inline bool lies_past_program_table(int32_t fd) { return fd >= program_limit; }
 // Whether fd can name one of the program's descriptors: 0 up to the limit.
 inline bool is_program_descriptor(int32_t fd) { return (uint32_t)fd < (uint32_t)program_limit; }
 // Moves a descriptor the kernel keeps among its own numbers (closing the

@@ -95,7 +95,7 @@ int64_t kcall__klseek_(int32_t fd, int64_t position, int32_t whence) {
 int32_t kcall__kfcntl_(int32_t fd, uint32_t command, uint32_t argument) {
     switch (command) {
     case F_DUPFD:
-        if (kernel::is_kernel_descriptor((int32_t)argument)) return ERR_BAD_VALUE;
+        if (kernel::lies_past_program_table((int32_t)argument)) return ERR_BAD_VALUE;
         return kernel::program_descriptor(host::call(host::nr_fcntl64, fd, host::f_dupfd, argument));
     case F_GETFD:
         return kernel::host_result(host::call(host::nr_fcntl64, fd, host::f_getfd));

@@ -161,7 +161,7 @@ template <Check check>
     else if constexpr (check.kind == sized_by)
         return value == 0 || in_range(value, arguments[check.size]) ? 0 : ERR_BAD_ADDRESS;
     else if constexpr (check.kind == descriptor)
-        return is_kernel_descriptor((int32_t)value) ? ERR_FILE_ERROR : 0;
+        return lies_past_program_table((int32_t)value) ? ERR_FILE_ERROR : 0;
     else if constexpr (check.kind == open_descriptor)
         return is_program_descriptor((int32_t)value) ? 0 : ERR_FILE_ERROR;
     else
