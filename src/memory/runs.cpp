@@ -45,14 +45,13 @@ uint32_t free_run_below_by_list(heap_descriptor *heap, uint32_t index) {
 }
 
 
-// Next-fit from the search index; 0 when no run is long enough.
-uint32_t find_run(heap_descriptor *heap, uint32_t blocks) {
-    bool main = heap == &main_heap;
-    if (main && blocks > main_longest_free_run) return 0;
+// Next-fit from the search index by walking the runs; 0 when no run is long
+// enough. `longest` receives the longest run passed.
+uint32_t walk_runs(heap_descriptor *heap, uint32_t blocks, uint32_t &longest) {
     const BlockEntry *entries = table(heap);
     uint32_t start = heap->search_index;
     uint32_t index = start;
-    uint32_t longest = 0;
+    longest = 0;
     // Entry 0 passes by itself: its length is 0 and `blocks` at least 1.
     do {
         const BlockEntry &run = entries[index];
@@ -61,8 +60,35 @@ uint32_t find_run(heap_descriptor *heap, uint32_t blocks) {
         longest = length > longest ? length : longest;
         index = (uint32_t)run.second;
     } while (index != start);
-    if (main) main_longest_free_run = longest;
     return 0;
+}
+
+// The same through the main heap's free-run index: the runs from the search
+// index up, then those below it.
+uint32_t find_by_index(heap_descriptor *heap, uint32_t blocks, uint32_t &longest) {
+    const BlockEntry *entries = table(heap);
+    uint32_t start = heap->search_index;
+    uint32_t bound = 0;
+    uint32_t found = run_index::first_fit(entries, start ? start : 1, run_index::blocks_covered, blocks, bound);
+    if (!found && start > 1) found = run_index::first_fit(entries, 1, start, blocks, bound);
+    // Every run is shorter than the request, and none longer than the bounds.
+    longest = bound < blocks ? bound : blocks - 1;
+    return found;
+}
+
+// Next-fit from the search index; 0 when no run is long enough.
+uint32_t find_run(heap_descriptor *heap, uint32_t blocks) {
+    bool main = heap == &main_heap;
+    if (main && blocks > main_longest_free_run) return 0;
+    uint32_t longest;
+    uint32_t found;
+    if (main && !run_index::main_index.out_of_service) {
+        found = find_by_index(heap, blocks, longest);
+    } else {
+        found = walk_runs(heap, blocks, longest);
+    }
+    if (main && !found) main_longest_free_run = longest;
+    return found;
 }
 
 // When the highest free run ends at the top of a contiguous core, the core
@@ -78,7 +104,7 @@ uint32_t extend_top_run(heap_descriptor *heap, heap_operations *table, uint32_t 
     // The table may have moved, and its old run may have merged below.
     highest = run_previous(heap, 0);
     run_length(heap, highest) += missing;
-    note_free_run(heap, run_length(heap, highest));
+    note_free_run(heap, highest, run_length(heap, highest));
     mark_end(entries_of(heap), highest);
     heap->bytes_free += missing * block_size;
     return highest;
@@ -101,6 +127,7 @@ void give_back_top(heap_descriptor *heap, heap_operations *table, uint32_t &run)
     table->core(-(int32_t)(length * block_size), heap);
     uint32_t previous = run_previous(heap, run);
     unlink_run(entries_of(heap), run);
+    note_run_gone(heap, run);
     // Blocks no longer in the heap describe nothing.
     zero_bytes(&entry(heap, run), length * sizeof(BlockEntry));
     heap->chunks_free -= 1;

@@ -9,6 +9,7 @@
 // and fragment blocks to the free run below in a few steps.
 #pragma once
 #include "memory/heap.h"
+#include "memory/free_run_index.h"
 #include "kernel/records.h"
 
 // The main heap's free-pages operation (main_heap.cpp): it passes on only
@@ -28,8 +29,22 @@ constexpr int32_t end_mark = -1;
 // vain lowers it to the longest it saw.
 extern uint32_t main_longest_free_run;
 
-inline void note_free_run(heap_descriptor *heap, uint32_t length) {
-    if (heap == &main_heap && length > main_longest_free_run) main_longest_free_run = length;
+// The free run at `index` is `length` blocks long, newly or after growing.
+inline void note_free_run(heap_descriptor *heap, uint32_t index, uint32_t length) {
+    if (!run_index::describes(heap)) return;
+    if (length > main_longest_free_run) main_longest_free_run = length;
+    run_index::note_length(index, length);
+}
+
+// The free run at `index` has given up its start to the rest at `rest`.
+inline void note_moved_start(heap_descriptor *heap, uint32_t index, uint32_t rest, uint32_t length) {
+    if (!run_index::describes(heap)) return;
+    run_index::note_gone(index);
+    run_index::note_start(rest, length);
+}
+
+inline void note_run_gone(heap_descriptor *heap, uint32_t index) {
+    if (run_index::describes(heap)) run_index::note_gone(index);
 }
 
 // Marks the end of the free run at `index` (its length already set).
@@ -60,9 +75,11 @@ inline void *take_from_run(heap_descriptor *heap, uint32_t index, uint32_t block
         entries[previous].second = rest;
         entries[next].third = rest;
         heap->search_index = rest;
+        note_moved_start(heap, index, rest, length - blocks);
     } else {
         heap->search_index = run.second;
         unlink_run(entries, index);
+        note_run_gone(heap, index);
         heap->chunks_free -= 1;
     }
     mark_in_use(heap, index, blocks);
@@ -84,10 +101,12 @@ inline void take_first_block(heap_descriptor *heap, uint32_t index) {
         entries[run.third].second = rest;
         entries[run.second].third = rest;
         heap->search_index = rest;
+        note_moved_start(heap, index, rest, run.first - 1);
     } else {
         entries[run.third].second = run.second;
         entries[run.second].third = run.third;
         heap->search_index = run.second;
+        note_run_gone(heap, index);
         heap->chunks_free -= 1;
     }
 }
@@ -154,6 +173,7 @@ inline __attribute__((always_inline)) void link_freed_run(heap_descriptor *heap,
         entries[run] = {(int32_t)blocks, next, (int32_t)before};
         entries[next].third = run;
         entries[before].second = run;
+        if (run_index::describes(heap)) run_index::note_start(run, blocks);
         heap->chunks_free += 1;
     }
     BlockEntry &merged = entries[run];
@@ -163,10 +183,11 @@ inline __attribute__((always_inline)) void link_freed_run(heap_descriptor *heap,
         int32_t after = entries[next].second;
         merged.second = after;
         entries[after].third = run;
+        note_run_gone(heap, next);
         heap->chunks_free -= 1;
     }
     mark_end(entries, run);
-    note_free_run(heap, merged.first);
+    note_free_run(heap, run, merged.first);
 
     uint32_t low = address_of(heap, index);
     uint32_t high = low + blocks * block_size;
