@@ -68,6 +68,8 @@ uint32_t walk_runs(heap_descriptor *heap, uint32_t blocks, uint32_t &longest) {
 uint32_t find_by_index(heap_descriptor *heap, uint32_t blocks, uint32_t &longest) {
     const BlockEntry *entries = table(heap);
     uint32_t start = heap->search_index;
+    // Most searches end where they start (entry 0 is no run: its length is 0).
+    if ((uint32_t)entries[start].first >= blocks) return start;
     uint32_t bound = 0;
     uint32_t found = run_index::first_fit(entries, start ? start : 1, run_index::blocks_covered, blocks, bound);
     if (!found && start > 1) found = run_index::first_fit(entries, 1, start, blocks, bound);
