@@ -4,6 +4,9 @@
 #include "cxxrt/records.h"
 
 	.section .text.sorted.cxxrt_0_begin, "ax", @progbits
+	/* Aligned as the functions that follow are, so that the region starts
+	 * with the first of them and not with padding. */
+	.p2align 4
 	.globl __eh_framed_region
 	.hidden __eh_framed_region
 __eh_framed_region:
