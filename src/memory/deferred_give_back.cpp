@@ -1,6 +1,7 @@
 // The main heap's deferred give-back (deferred_give_back.h).
 #include "memory/deferred_give_back.h"
 #include "memory/runs.h"
+#include "support/hot_path.h"
 
 namespace heap {
 
@@ -61,7 +62,7 @@ void settle_deferred(heap_descriptor *heap) {
 // fragment leaves the list, which the block's fragments would end, in order,
 // after fragment 0 came back. The main heap's free-pages operation passes on
 // no range of one block, so no call of it is missed.
-bool defer_fresh_block(BlockEntry &entry, uint32_t index, uint32_t address) {
+ON_HOT_PATH bool defer_fresh_block(BlockEntry &entry, uint32_t index, uint32_t address) {
     heap_descriptor *heap = &main_heap;
     FragmentBlock block{entry};
     uint32_t shift = block.shift();
@@ -88,7 +89,7 @@ bool defer_fresh_block(BlockEntry &entry, uint32_t index, uint32_t address) {
 // cut takes again; its old fragments no longer count as free and its new
 // ones do. The record stays for when fragment 0 comes back. Null when no
 // block waits (a record whose block was taken back already is cleared).
-void *take_waiting(heap_descriptor *heap, uint32_t shift) {
+ON_HOT_PATH void *take_waiting(heap_descriptor *heap, uint32_t shift) {
     DeferredBlock &waiting = deferred_block;
     BlockEntry &block = *waiting.entry;
     uint32_t old_count = fragments_in_block(waiting.shift);
