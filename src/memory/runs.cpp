@@ -82,7 +82,7 @@ uint32_t find_by_index(heap_descriptor *heap, uint32_t blocks, uint32_t &longest
 uint32_t find_run(heap_descriptor *heap, uint32_t blocks) {
     bool main = heap == &main_heap;
     if (main && blocks > main_longest_free_run) return 0;
-    uint32_t longest;
+    uint32_t longest = 0;
     uint32_t found;
     if (main && !run_index::main_index.out_of_service) {
         found = find_by_index(heap, blocks, longest);
