@@ -24,9 +24,9 @@ namespace heap {
 constexpr int32_t end_mark = -1;
 
 // No free run of the main heap is longer than this: a search for a longer
-// one fails without walking the free runs (runs.cpp). Every run that is
-// freed, merged or extended raises it; a search that walks all the runs in
-// vain lowers it to the longest it saw.
+// one fails at once (runs.cpp). Every run that is freed, merged or extended
+// raises it; a search that finds no run long enough lowers it to the longest
+// run it passed, or to what the index's bounds allow.
 extern uint32_t main_longest_free_run;
 
 // The free run at `index` is `length` blocks long, newly or after growing.
@@ -34,6 +34,11 @@ inline void note_free_run(heap_descriptor *heap, uint32_t index, uint32_t length
     if (!run_index::describes(heap)) return;
     if (length > main_longest_free_run) main_longest_free_run = length;
     run_index::note_length(index, length);
+}
+
+// A free run of `length` blocks now starts at `index`.
+inline void note_run_start(heap_descriptor *heap, uint32_t index, uint32_t length) {
+    if (run_index::describes(heap)) run_index::note_start(index, length);
 }
 
 // The free run at `index` has given up its start to the rest at `rest`.
@@ -173,7 +178,7 @@ inline __attribute__((always_inline)) void link_freed_run(heap_descriptor *heap,
         entries[run] = {(int32_t)blocks, next, (int32_t)before};
         entries[next].third = run;
         entries[before].second = run;
-        if (run_index::describes(heap)) run_index::note_start(run, blocks);
+        note_run_start(heap, run, blocks);
         heap->chunks_free += 1;
     }
     BlockEntry &merged = entries[run];
